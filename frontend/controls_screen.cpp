@@ -1,0 +1,4 @@
+#include "frontend/controls_screen.h"
+
+void runControlsScreen() {}
+void runKeyBindScreen() {}

@@ -1,0 +1,3 @@
+#include "frontend/difficulty_menu.h"
+
+void runDifficultyScreen() {}

@@ -1,0 +1,5 @@
+// The difficulty menu.
+#pragma once
+#include <cstdint>
+
+void runDifficultyScreen();

@@ -1,0 +1,3 @@
+#include "frontend/game_over.h"
+
+void runGameOverScreen() {}

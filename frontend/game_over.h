@@ -1,0 +1,5 @@
+// The game-over screen.
+#pragma once
+#include <cstdint>
+
+void runGameOverScreen();

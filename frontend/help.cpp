@@ -1,0 +1,3 @@
+#include "frontend/help.h"
+
+void runHelpScreen() {}

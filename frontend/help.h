@@ -1,0 +1,5 @@
+// The help pages.
+#pragma once
+#include <cstdint>
+
+void runHelpScreen();

@@ -1,0 +1,3 @@
+#include "frontend/high_score_screen.h"
+
+void runHighScoresScreen() {}

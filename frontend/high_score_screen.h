@@ -1,0 +1,5 @@
+// The high-score screen.
+#pragma once
+#include <cstdint>
+
+void runHighScoresScreen();

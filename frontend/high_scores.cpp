@@ -1,0 +1,4 @@
+#include "frontend/high_scores.h"
+
+void initFrontEnd() {}
+void saveHighScores() {}

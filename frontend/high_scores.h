@@ -1,0 +1,6 @@
+// The local high-score tables and their file.
+#pragma once
+#include <cstdint>
+
+void initFrontEnd();
+void saveHighScores();

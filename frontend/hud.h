@@ -1,0 +1,13 @@
+// The heads-up display.
+#pragma once
+#include <cstdint>
+
+extern float hudDelta;
+extern float unlockBannerTimer;
+extern float bannerPulse;
+void initHudItems();
+void animateHudItems();
+void drawHudTexts();
+void drawHudMeters();
+void drawFpsCounter();
+void drawUnlockBanner();

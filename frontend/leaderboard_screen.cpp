@@ -1,0 +1,3 @@
+#include "frontend/leaderboard_screen.h"
+
+void runWorldLeaderboardScreen() {}

@@ -1,0 +1,5 @@
+// The world leaderboard screen.
+#pragma once
+#include <cstdint>
+
+void runWorldLeaderboardScreen();

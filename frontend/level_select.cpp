@@ -1,0 +1,3 @@
+#include "frontend/level_select.h"
+
+void runLevelSelectScreen() {}

@@ -1,0 +1,5 @@
+// The level select.
+#pragma once
+#include <cstdint>
+
+void runLevelSelectScreen();

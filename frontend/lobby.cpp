@@ -1,0 +1,3 @@
+#include "frontend/lobby.h"
+
+void runLobbyScreen() {}

@@ -1,0 +1,5 @@
+// The server lobby.
+#pragma once
+#include <cstdint>
+
+void runLobbyScreen();

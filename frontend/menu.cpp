@@ -1,0 +1,3 @@
+#include "frontend/menu.h"
+
+float screenDelta = 1.0f;

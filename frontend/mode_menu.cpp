@@ -1,0 +1,3 @@
+#include "frontend/mode_menu.h"
+
+void runModeSelectScreen() {}

@@ -1,0 +1,5 @@
+// The game-mode menu.
+#pragma once
+#include <cstdint>
+
+void runModeSelectScreen();

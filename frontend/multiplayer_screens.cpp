@@ -1,0 +1,4 @@
+#include "frontend/multiplayer_screens.h"
+
+void runMultiplayerTypeScreen() {}
+void runConnectScreen() {}

@@ -1,0 +1,6 @@
+// The multiplayer type and connect screens.
+#pragma once
+#include <cstdint>
+
+void runMultiplayerTypeScreen();
+void runConnectScreen();

@@ -1,0 +1,4 @@
+#include "frontend/pause.h"
+
+void checkPauseRequest() {}
+void runPauseScreen() {}

@@ -1,0 +1,4 @@
+#include "frontend/quit_credits.h"
+
+void runQuitScreen() {}
+void runCreditsScreen() {}

@@ -1,0 +1,6 @@
+// The quit question and the credits.
+#pragma once
+#include <cstdint>
+
+void runQuitScreen();
+void runCreditsScreen();

@@ -1,0 +1,3 @@
+#include "frontend/ship_select.h"
+
+void runShipSelectScreen() {}

@@ -1,0 +1,5 @@
+// The ship select.
+#pragma once
+#include <cstdint>
+
+void runShipSelectScreen();

@@ -1,0 +1,3 @@
+#include "frontend/stage_clear.h"
+
+void runStageClearScreen() {}

@@ -1,0 +1,5 @@
+// The wave and area clear screen.
+#pragma once
+#include <cstdint>
+
+void runStageClearScreen();

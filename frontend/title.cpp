@@ -1,0 +1,6 @@
+#include "frontend/title.h"
+
+void updateTitleIdle() {}
+void runTitleScreen() {}
+void updateAttractDemo() {}
+void drawAttractOverlay() {}

@@ -1,0 +1,5 @@
+#include "frontend/transition.h"
+
+void initScreenTransition() {}
+void updateScreenTransition(float /*dt*/) {}
+void drawScreenTransition() {}

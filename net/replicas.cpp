@@ -1,0 +1,4 @@
+#include "net/replicas.h"
+
+void updateRemoteObjects(float /*dt*/) {}
+void drawRemoteObjects() {}

@@ -1,0 +1,3 @@
+#include "net/sockets.h"
+
+void initSockets() {}

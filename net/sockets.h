@@ -1,0 +1,5 @@
+// TCP sockets.
+#pragma once
+#include <cstdint>
+
+void initSockets();

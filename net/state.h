@@ -1,0 +1,18 @@
+// Network state shared by the game and the network threads.
+#pragma once
+#include <cstdint>
+#include <mutex>
+
+enum NetMode { NM_OFF = 0, NM_SERVER = 1, NM_CLIENT = 2, NM_LISTENING = 3, NM_CONNECTING = 4 };
+
+extern int32_t netMode;
+extern int32_t netPhase;
+// Held by the main thread around its update and draw passes, and by a
+// network thread around every change it makes to game state.
+extern std::mutex worldLock;
+
+void initNetState();
+// Ends the running network thread (waiting up to 2000 ms).
+void stopNetworkThread();
+// Releases the handle of a network thread that has ended.
+void closeNetworkThreadHandle();

@@ -1,0 +1,172 @@
+#include "platform/app.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "audio/music.h"
+#include "audio/sound.h"
+#include "frontend/high_scores.h"
+#include "frontend/hud.h"
+#include "frontend/menu_background.h"
+#include "frontend/settings_screen.h"
+#include "frontend/transition.h"
+#include "net/sockets.h"
+#include "net/state.h"
+#include "platform/dispatch.h"
+#include "platform/frame_clock.h"
+#include "platform/input.h"
+#include "platform/settings.h"
+#include "platform/system/sys_thread.h"
+#include "platform/system/sys_time.h"
+#include "platform/system/sys_window.h"
+#include "platform/window.h"
+#include "render/clouds.h"
+#include "render/environment.h"
+#include "render/scroller.h"
+#include "world/cutscenes.h"
+#include "world/enemy_manager.h"
+#include "world/game_setup.h"
+#include "world/level_script.h"
+#include "world/messages.h"
+#include "world/players.h"
+#include "world/powerups.h"
+#include "world/random.h"
+
+uint8_t quitRequested = 0;
+
+namespace {
+
+SysThread* audioThread = nullptr;
+bool skipMainLoop = false;
+// A thread that would not stop: the process then ends without waiting for it.
+bool threadLeftRunning = false;
+
+constexpr int kHotkeyAltEnter = 123;
+constexpr int kHotkeyAltTab = 124;
+constexpr int kThreadStopMs = 2000;
+constexpr int kMinimisedWaitMs = 100;
+
+// The global objects, built in this order before anything else runs.
+void initGlobals() {
+  initNetState();  // also the TCP port text
+  initScreenTransition();
+  initPlayerMng();
+  initEnvironment();
+  initEnemyMng();  // loads the enemy definitions and scripts
+  initCutscenes();
+  initClouds();
+  initScrollingParticles();
+  initPowerUpMeshes();
+  initHudItems();
+  initMenuBackground();
+  musicActive = 0;
+  initFrontEnd();  // loads the high-score file
+  initMessageMng();
+  initLevelScript();
+  initSockets();
+  initAudioTimer();
+  initMusicStream();
+}
+
+void startAudioThread() {
+  audioRunning = 1;
+  audioThread = sysStartThread(audioThreadProc, nullptr, 65536);
+  if (!audioThread) std::fprintf(stderr, "nyxarion2: the audio thread could not start\n");
+}
+
+void stopAudioThread() {
+  audioRunning = 0;
+  if (!sysJoinThread(audioThread, kThreadStopMs)) {
+    std::fprintf(stderr, "nyxarion2: the audio thread did not stop in time\n");
+    threadLeftRunning = true;
+  }
+  audioThread = nullptr;
+}
+
+void handleHotkey(int id) {
+  if (id == kHotkeyAltEnter) {
+    recreateWindowRequest = 1;
+    windowed = windowed ? 0 : 1;
+  } else if (id == kHotkeyAltTab && windowed == 0) {
+    windowed = 1;
+    recreateWindowRequest = 1;
+  }
+}
+
+bool runFrame() {
+  updateControls();
+  updateMouseSteering();
+  {
+    std::lock_guard<std::mutex> hold(worldLock);
+    updateFrame();
+  }
+  {
+    std::lock_guard<std::mutex> hold(worldLock);
+    drawFrame();
+  }
+  drawMouseCursor();
+  sysSwapBuffers();
+  frameDelta = endFrame();
+  return recreateWindowIfRequested();
+}
+
+}  // namespace
+
+bool startUp() {
+  initGlobals();
+  seedRandom(static_cast<unsigned>(sysTimeSeconds()));
+  skipMainLoop = !initJoysticks();
+  loadSettings();
+  scrollSpeed = 1.0f;
+  level = 1;
+  startAudioThread();
+  if (!createGLWindow()) return false;
+  probeMultisampleFormats();
+  connectCutscenePlayer();
+  soundVolumePtr = reinterpret_cast<const int32_t*>(&soundVolume);
+  musicVolumePtr = reinterpret_cast<const int32_t*>(&musicVolume);
+  startFrameClock();
+  requestSound(SND_MUSIC_MENU_THEME);
+  return true;
+}
+
+int runMainLoop() {
+  for (;;) {
+    SysEvent event;
+    const bool got = windowActive ? sysPollEvent(event) : sysWaitEvent(event, kMinimisedWaitMs);
+    if (got) {
+      if (event.type == SE_QUIT) return event.code;
+      if (event.type == SE_HOTKEY)
+        handleHotkey(event.key);
+      else
+        windowProc(event);
+      continue;
+    }
+    if (!windowActive) continue;
+    if (quitRequested) return 0;
+    if (!runFrame()) return 0;
+  }
+}
+
+void shutDown() {
+  saveSettings();
+  saveHighScores();
+  stopAudioThread();
+  if (netMode != NM_OFF)
+    stopNetworkThread();
+  else
+    closeNetworkThreadHandle();
+  destroyGLWindow();
+}
+
+int runGame() {
+  if (!startUp()) {
+    stopAudioThread();
+    if (threadLeftRunning) sysExitNow(1);
+    return 1;
+  }
+  const int status = skipMainLoop ? 0 : runMainLoop();
+  shutDown();
+  if (threadLeftRunning) sysExitNow(status);
+  return status;
+}

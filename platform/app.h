@@ -1,0 +1,14 @@
+// The program's run: the ordered start-up, the main loop and the shutdown.
+#pragma once
+#include <cstdint>
+
+extern uint8_t quitRequested;  // ends the loop at the next pass
+
+// Runs the whole program and returns its exit status.
+int runGame();
+
+// The start-up steps in order; false when the first window could not be made.
+bool startUp();
+// Frames until the window closes, the quit flag is set or a re-create fails.
+int runMainLoop();
+void shutDown();

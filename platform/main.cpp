@@ -1,0 +1,3 @@
+#include "platform/app.h"
+
+int main() { return runGame(); }

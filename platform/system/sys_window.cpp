@@ -1,0 +1,305 @@
+#include "platform/system/sys_window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_GLContext context = nullptr;
+bool windowFullscreen = false;
+bool altTabRegistered = false;
+bool cursorShown = true;
+
+constexpr int kHotkeyAltEnter = 123;
+constexpr int kHotkeyAltTab = 124;
+
+void setGlAttributes(const SysPixelFormat& format) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.alphaBits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.stencilBits);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, format.doubleBuffer ? 1 : 0);
+  const bool multi = format.samples > 1;
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multi ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multi ? format.samples : 0);
+}
+
+bool findDisplayMode(int width, int height, SDL_DisplayMode& found) {
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height) {
+      found = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool altHeld(Uint16 mod) { return (mod & KMOD_ALT) != 0; }
+
+// Turns one SDL event into the window message it stands for; false when the
+// game has no use for it.
+bool translate(const SDL_Event& in, SysEvent& out) {
+  out = SysEvent();
+  switch (in.type) {
+    case SDL_QUIT:
+      out.type = SE_QUIT;
+      out.code = 0;
+      return true;
+    case SDL_USEREVENT:
+      out.type = SE_QUIT;
+      out.code = in.user.code;
+      return true;
+    case SDL_WINDOWEVENT:
+      // Late events of a window that was re-created belong to nobody.
+      if (!window || in.window.windowID != SDL_GetWindowID(window)) return false;
+      switch (in.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out.type = SE_CLOSE; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: out.type = SE_ACTIVATE; out.minimised = 1; return true;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+          out.type = SE_ACTIVATE;
+          out.minimised = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) ? 1 : 0;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // The window manager takes Alt+Tab itself: losing the focus while
+          // fullscreen stands for it.
+          if (windowFullscreen && altTabRegistered) {
+            out.type = SE_HOTKEY;
+            out.key = kHotkeyAltTab;
+            return true;
+          }
+          return false;
+        default: return false;
+      }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool down = in.type == SDL_KEYDOWN;
+      const SDL_Keycode sym = in.key.keysym.sym;
+      const bool alt = altHeld(in.key.keysym.mod) || sym == SDLK_LALT || sym == SDLK_RALT;
+      if (down && alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+        if (in.key.repeat) return false;
+        out.type = SE_HOTKEY;
+        out.key = kHotkeyAltEnter;
+        return true;
+      }
+      if (down && alt && sym == SDLK_TAB) {
+        if (in.key.repeat || !altTabRegistered) return false;
+        out.type = SE_HOTKEY;
+        out.key = kHotkeyAltTab;
+        return true;
+      }
+      const int vk = sysVirtualKeyFromSdl(sym);
+      if (vk == 0) return false;
+      if (alt)
+        out.type = down ? SE_SYSKEY_DOWN : SE_SYSKEY_UP;
+      else
+        out.type = down ? SE_KEY_DOWN : SE_KEY_UP;
+      out.key = vk;
+      out.repeat = in.key.repeat ? 1 : 0;
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      out.type = SE_MOUSE_MOVE;
+      out.x = in.motion.x;
+      out.y = in.motion.y;
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int button = 0;
+      if (in.button.button == SDL_BUTTON_LEFT) button = 1;
+      else if (in.button.button == SDL_BUTTON_RIGHT) button = 2;
+      else if (in.button.button == SDL_BUTTON_MIDDLE) button = 3;
+      if (button == 0) return false;
+      out.type = in.type == SDL_MOUSEBUTTONDOWN ? SE_BUTTON_DOWN : SE_BUTTON_UP;
+      out.button = button;
+      out.x = in.button.x;
+      out.y = in.button.y;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+SDL_MessageBoxFlags boxFlags(SysBoxIcon icon) {
+  switch (icon) {
+    case SBI_WARNING: return SDL_MESSAGEBOX_WARNING;
+    case SBI_ERROR: return SDL_MESSAGEBOX_ERROR;
+    default: return SDL_MESSAGEBOX_INFORMATION;
+  }
+}
+
+}  // namespace
+
+bool sysStartVideo() {
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "nyxarion2: video system failed to start: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool sysFullscreenModeAvailable(int width, int height) {
+  SDL_DisplayMode mode;
+  return findDisplayMode(width, height, mode);
+}
+
+SysWindowResult sysCreateWindow(const char* title, int width, int height, bool fullscreen,
+                                const SysPixelFormat& format) {
+  if (!sysStartVideo()) return SWR_VIDEO_FAILED;
+  setGlAttributes(format);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+  window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+  if (!window) {
+    std::fprintf(stderr, "nyxarion2: window creation failed: %s\n", SDL_GetError());
+    return format.samples > 1 ? SWR_FORMAT_FAILED : SWR_WINDOW_FAILED;
+  }
+  windowFullscreen = fullscreen;
+  if (fullscreen) {
+    SDL_DisplayMode mode;
+    if (findDisplayMode(width, height, mode)) SDL_SetWindowDisplayMode(window, &mode);
+  }
+  context = SDL_GL_CreateContext(window);
+  if (!context) {
+    std::fprintf(stderr, "nyxarion2: GL context creation failed: %s\n", SDL_GetError());
+    return SWR_CONTEXT_FAILED;
+  }
+  if (SDL_GL_MakeCurrent(window, context) != 0) {
+    std::fprintf(stderr, "nyxarion2: GL context activation failed: %s\n", SDL_GetError());
+    return SWR_MAKE_CURRENT_FAILED;
+  }
+  SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
+  return SWR_OK;
+}
+
+void sysShowWindow() {
+  if (!window) return;
+  SDL_ShowWindow(window);
+  SDL_RaiseWindow(window);
+}
+
+bool sysHasWindow() { return window != nullptr; }
+bool sysHasContext() { return context != nullptr; }
+
+bool sysReleaseContext() {
+  if (!context) return true;
+  const bool ok = SDL_GL_MakeCurrent(window, nullptr) == 0;
+  SDL_GL_DeleteContext(context);
+  context = nullptr;
+  return ok;
+}
+
+bool sysDestroyWindow() {
+  if (!window) return false;
+  SDL_DestroyWindow(window);
+  window = nullptr;
+  windowFullscreen = false;
+  return true;
+}
+
+void sysSwapBuffers() {
+  if (window) SDL_GL_SwapWindow(window);
+}
+
+bool sysSetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+
+bool sysProbeMultisample(int samples) {
+  if (!sysStartVideo()) return false;
+  SDL_Window* const previousWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext const previousContext = SDL_GL_GetCurrentContext();
+  SysPixelFormat format;
+  format.alphaBits = 8;
+  format.samples = samples;
+  setGlAttributes(format);
+  bool found = false;
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (probe) {
+    SDL_GLContext probeContext = SDL_GL_CreateContext(probe);
+    if (probeContext) {
+      int buffers = 0, got = 0;
+      SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+      SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
+      found = buffers == 1 && got == samples;
+      SDL_GL_DeleteContext(probeContext);
+    }
+    SDL_DestroyWindow(probe);
+  }
+  if (previousWindow && previousContext) SDL_GL_MakeCurrent(previousWindow, previousContext);
+  return found;
+}
+
+void sysRegisterAltTab(bool registered) { altTabRegistered = registered; }
+
+void sysShowCursor(bool shown) {
+  cursorShown = shown;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void sysInhibitScreensaver() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_DisableScreenSaver();
+}
+
+bool sysPollEvent(SysEvent& event) {
+  SDL_Event in;
+  while (SDL_PollEvent(&in)) {
+    if (translate(in, event)) return true;
+  }
+  return false;
+}
+
+bool sysWaitEvent(SysEvent& event, int timeoutMs) {
+  SDL_Event in;
+  if (!SDL_WaitEventTimeout(&in, timeoutMs)) return false;
+  if (translate(in, event)) return true;
+  return sysPollEvent(event);
+}
+
+void sysPostQuit(int code) {
+  SDL_Event quit;
+  SDL_zero(quit);
+  quit.type = SDL_USEREVENT;
+  quit.user.code = code;
+  SDL_PushEvent(&quit);
+}
+
+void sysMessageBox(const char* text, const char* caption, SysBoxIcon icon) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  if (SDL_ShowSimpleMessageBox(boxFlags(icon), caption, text, window) != 0)
+    std::fprintf(stderr, "%s: the box could not be shown (%s)\n", caption, SDL_GetError());
+}
+
+bool sysAskYesNo(const char* text, const char* caption, SysBoxIcon icon) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+  };
+  SDL_MessageBoxData data;
+  SDL_zero(data);
+  data.flags = boxFlags(icon);
+  data.window = window;
+  data.title = caption;
+  data.message = text;
+  data.numbuttons = 2;
+  data.buttons = buttons;
+  int chosen = 0;
+  if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+    std::fprintf(stderr, "%s: no answer could be asked (%s): No\n", caption, SDL_GetError());
+    return false;
+  }
+  std::fprintf(stderr, "%s: answered %s\n", caption, chosen == 1 ? "Yes" : "No");
+  return chosen == 1;
+}

@@ -1,0 +1,269 @@
+#include "platform/window.h"
+
+#include <epoxy/gl.h>
+#include <GL/glu.h>
+
+#include <cstring>
+
+#include "platform/input.h"
+#include "platform/system/sys_window.h"
+#include "render/environment.h"
+#include "render/fonts.h"
+#include "render/layout.h"
+#include "render/meshes.h"
+#include "render/shaders.h"
+#include "render/textures.h"
+
+const Resolution resolutions[kResolutionCount] = {
+    {640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 960},  {1280, 1024}, {1600, 1200},
+    {1024, 600},  {1280, 720},  {1280, 768},  {1280, 800},  {1360, 768},  {1366, 768},  {1440, 900},
+    {1600, 900},  {1680, 1050}, {1920, 1080}, {1920, 1200}, {2048, 1152}, {2560, 1600},
+};
+
+int32_t resolutionIndex = 2;
+int32_t windowWidth = 1024, windowHeight = 768;
+uint8_t fullscreen = 1;
+int32_t windowed = 0;
+int32_t vSyncMode = -1;
+int32_t aaSamples = 1;
+int32_t viewDistance = 4;
+uint8_t shadersEnabled = 1;
+int32_t recreateWindowRequest = 0;
+uint8_t windowActive = 1;
+
+uint8_t aaSupport[17] = {};
+uint8_t multisampleFound = 0;
+int32_t multisampleFormat = 0;
+uint8_t fontsBuilt = 0;
+
+namespace {
+
+const char* const kTitle = "Nyxarion 2";
+
+const char* failureText(SysWindowResult result) {
+  switch (result) {
+    case SWR_FORMAT_FAILED: return "Can't Find A Suitable PixelFormat.";
+    case SWR_CONTEXT_FAILED: return "Can't Create A GL Rendering Context.";
+    case SWR_MAKE_CURRENT_FAILED: return "Can't Activate The GL Rendering Context.";
+    default: return "Window Creation Error.";
+  }
+}
+
+void failCreation(const char* text) {
+  destroyGLWindow();
+  sysMessageBox(text, "ERROR", SBI_WARNING);
+}
+
+// Fullscreen needs the exact mode; otherwise the player may go on windowed.
+bool settleFullscreenMode() {
+  if (!fullscreen || sysFullscreenModeAvailable(windowWidth, windowHeight)) return true;
+  if (sysAskYesNo("The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
+                  " ", SBI_WARNING)) {
+    fullscreen = 0;
+    return true;
+  }
+  sysMessageBox("Program Will Now Close.", "ERROR", SBI_ERROR);
+  return false;
+}
+
+SysWindowResult openWindow() {
+  SysPixelFormat format;
+  if (multisampleFound && aaSamples >= 2) {
+    format.alphaBits = 8;
+    format.samples = multisampleFormat;
+  }
+  SysWindowResult result = sysCreateWindow(kTitle, windowWidth, windowHeight, fullscreen != 0, format);
+  if (result != SWR_OK && format.samples > 1) {
+    // The multisampled format was offered but does not work: go on without it.
+    sysReleaseContext();
+    sysDestroyWindow();
+    multisampleFound = 0;
+    result = sysCreateWindow(kTitle, windowWidth, windowHeight, fullscreen != 0, SysPixelFormat());
+  }
+  return result;
+}
+
+void releaseGLResources() {
+  if (!fontsBuilt) return;
+  deleteFonts();
+  deleteAllMeshes();
+  deleteAllTextures();
+  deleteShaders();
+  fontsBuilt = 0;
+}
+
+}  // namespace
+
+bool createGLWindow() {
+  if (!sysStartVideo()) {
+    sysMessageBox("Failed To Register The Window Class.", "ERROR", SBI_ERROR);
+    return false;
+  }
+  if (!settleFullscreenMode()) return false;
+  sysShowCursor(false);
+  const SysWindowResult result = openWindow();
+  if (result != SWR_OK) {
+    failCreation(failureText(result));
+    return false;
+  }
+  if (!multisampleFound && aaSamples > 1 && chooseMultisampleFormat(aaSamples)) {
+    showSplashScreen(1);
+    destroyGLWindow();
+    return createGLWindow();
+  }
+  sysShowWindow();
+  sysInhibitScreensaver();
+  resizeGLScene(windowWidth, windowHeight);
+  sysRegisterAltTab(fullscreen != 0);
+  if (!initGL()) {
+    failCreation("Initialization Failed.");
+    return false;
+  }
+  return true;
+}
+
+void destroyGLWindow() {
+  // GL objects go while their context is still current.
+  if (sysHasContext()) releaseGLResources();
+  fontsBuilt = 0;
+  if (fullscreen) sysShowCursor(true);
+  if (sysHasContext() && !sysReleaseContext())
+    sysMessageBox("Release Of DC And RC Failed.", "SHUTDOWN ERROR", SBI_INFO);
+  sysDestroyWindow();
+  sysRegisterAltTab(false);
+}
+
+bool recreateWindowIfRequested() {
+  if (recreateWindowRequest != 1) return true;
+  recreateWindowRequest = 0;
+  if (resolutionIndex >= 0 && resolutionIndex < kResolutionCount) {
+    windowWidth = resolutions[resolutionIndex].width;
+    windowHeight = resolutions[resolutionIndex].height;
+  }
+  destroyGLWindow();
+  fullscreen = windowed == 0 ? 1 : 0;
+  multisampleFound = 0;
+  if (!createGLWindow()) return false;
+  rebuildTerrain();
+  return true;
+}
+
+void resizeGLScene(int width, int height) {
+  if (height == 0) height = 1;
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 1.0, viewDistance * 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+bool initGL() {
+  glShadeModel(GL_SMOOTH);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_MULTISAMPLE);
+
+  glActiveTexture(GL_TEXTURE1);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+  glActiveTexture(GL_TEXTURE0);
+
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+
+  if (vSyncMode != -1) sysSetSwapInterval(vSyncMode);  // a refusal is normal under some servers
+
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+
+  if (resolutionIndex == 5)
+    buildFonts(30, 60, 20);
+  else
+    buildFonts(windowHeight / 32, windowHeight / 16, windowHeight / 48);
+
+  glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+  glEnable(GL_RESCALE_NORMAL);
+  const GLfloat specular[] = {0.0f, 0.0f, 0.0f, 1.0f};
+  glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+  glMaterialf(GL_FRONT, GL_SHININESS, 15.0f);
+  initLights();
+
+  const GLfloat fogColor[] = {0.5f, 0.5f, 0.6f, 1.0f};
+  glFogi(GL_FOG_MODE, GL_LINEAR);
+  glFogfv(GL_FOG_COLOR, fogColor);
+  glFogf(GL_FOG_DENSITY, 0.004f);
+  glHint(GL_FOG_HINT, GL_NICEST);
+  glFogf(GL_FOG_START, 40.0f);
+  glFogf(GL_FOG_END, 93.0f);
+
+  fontsBuilt = 1;
+  showSplashScreen(0);
+  if (!loadAllTextures()) return false;
+  buildDisplayLists();
+  if (shadersEnabled) loadShaders();
+  return true;
+}
+
+bool hasExtensionWord(const char* list, const char* name) {
+  if (!list || !name || !*name) return false;
+  const size_t length = std::strlen(name);
+  for (const char* at = std::strstr(list, name); at; at = std::strstr(at + 1, name)) {
+    const bool startsWord = at == list || at[-1] == ' ';
+    const bool endsWord = at[length] == '\0' || at[length] == ' ';
+    if (startsWord && endsWord) return true;
+  }
+  return false;
+}
+
+bool hasMultisampleExtension() {
+  if (!sysHasContext()) return false;
+  const char* const extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  return hasExtensionWord(extensions, "GL_ARB_multisample");
+}
+
+bool chooseMultisampleFormat(int samples) {
+  if (!hasMultisampleExtension()) {
+    multisampleFound = 0;
+    return false;
+  }
+  if (!sysProbeMultisample(samples)) return false;
+  multisampleFound = 1;
+  multisampleFormat = samples;
+  return true;
+}
+
+bool probeMultisampleFormats() {
+  std::memset(aaSupport, 0, sizeof aaSupport);
+  aaSupport[0] = aaSupport[1] = 1;
+  aaSupport[2] = chooseMultisampleFormat(2);
+  aaSupport[4] = chooseMultisampleFormat(4);
+  aaSupport[6] = chooseMultisampleFormat(6);
+  aaSupport[8] = chooseMultisampleFormat(8);
+  if (aaSupport[8]) aaSupport[6] = 0;
+  aaSupport[16] = chooseMultisampleFormat(16);
+  return aaSupport[16] != 0;
+}
+
+void windowProc(const SysEvent& event) {
+  switch (event.type) {
+    case SE_ACTIVATE: windowActive = event.minimised ? 0 : 1; break;
+    case SE_CLOSE: sysPostQuit(0); break;
+    case SE_KEY_DOWN: handleKeyMessage(event.key, true); break;
+    case SE_KEY_UP: handleKeyMessage(event.key, false); break;
+    case SE_MOUSE_MOVE: handleMouseMove(event.x, event.y); break;
+    case SE_BUTTON_DOWN:
+      handleMouseMove(event.x, event.y);
+      handleMouseButton(event.button, true);
+      break;
+    case SE_BUTTON_UP:
+      handleMouseMove(event.x, event.y);
+      handleMouseButton(event.button, false);
+      break;
+    default: break;
+  }
+}

@@ -1,0 +1,40 @@
+// The game window, its GL context, display modes and multisample formats.
+#pragma once
+#include <cstdint>
+
+struct Resolution {
+  int32_t width;
+  int32_t height;
+};
+constexpr int kResolutionCount = 20;
+extern const Resolution resolutions[kResolutionCount];
+
+extern int32_t resolutionIndex;
+extern int32_t windowWidth, windowHeight;
+extern uint8_t fullscreen;
+extern int32_t windowed;  // the player's choice of windowed mode
+extern int32_t vSyncMode;  // 1 interval 1, 0 interval 0, -1 the driver's default
+extern int32_t aaSamples;
+extern int32_t viewDistance;  // far plane = viewDistance x 100
+extern uint8_t shadersEnabled;
+extern int32_t recreateWindowRequest;
+extern uint8_t windowActive;  // 0 while minimised
+
+extern uint8_t aaSupport[17];  // 1 where that sample count is available
+extern uint8_t multisampleFound;
+extern int32_t multisampleFormat;
+extern uint8_t fontsBuilt;
+
+bool createGLWindow();
+void destroyGLWindow();
+bool recreateWindowIfRequested();
+void resizeGLScene(int width, int height);
+bool initGL();
+bool hasMultisampleExtension();
+bool chooseMultisampleFormat(int samples);
+bool probeMultisampleFormats();
+// True when `name` occurs in the space-separated `list` as a whole word.
+bool hasExtensionWord(const char* list, const char* name);
+
+// The window procedure: what the window does with one of its messages.
+void windowProc(const struct SysEvent& event);

@@ -1,0 +1,7 @@
+#include "render/environment.h"
+
+float scrollSpeed = 1.0f;
+void initEnvironment() {}
+void scrollEnvironment(float /*dt*/) {}
+void drawEnvironment() {}
+void rebuildTerrain() {}

@@ -1,0 +1,9 @@
+// The scenery backdrop: hills, water, sky.
+#pragma once
+#include <cstdint>
+
+extern float scrollSpeed;
+void initEnvironment();
+void scrollEnvironment(float dt);
+void drawEnvironment();
+void rebuildTerrain();

@@ -1,0 +1,4 @@
+#include "render/fonts.h"
+
+void buildFonts(int /*normalHeight*/, int /*largeHeight*/, int /*smallHeight*/) {}
+void deleteFonts() {}

@@ -1,0 +1,4 @@
+#include "render/layout.h"
+
+void initLights() {}
+void updateLights() {}

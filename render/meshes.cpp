@@ -1,0 +1,4 @@
+#include "render/meshes.h"
+
+void buildDisplayLists() {}
+void deleteAllMeshes() {}

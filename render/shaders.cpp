@@ -1,0 +1,4 @@
+#include "render/shaders.h"
+
+void loadShaders() {}
+void deleteShaders() {}

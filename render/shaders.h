@@ -1,0 +1,6 @@
+// The GLSL programs.
+#pragma once
+#include <cstdint>
+
+void loadShaders();
+void deleteShaders();

@@ -1,0 +1,3 @@
+#include "render/simple_models.h"
+
+int32_t models = 1;

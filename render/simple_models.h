@@ -1,0 +1,5 @@
+// The low-detail models.
+#pragma once
+#include <cstdint>
+
+extern int32_t models;

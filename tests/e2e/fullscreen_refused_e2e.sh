@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# A fullscreen size the display does not offer asks to go windowed: Yes plays
+# in a window and saves "Fullscreen=No"; No ends the program with a failure.
+source "$(dirname "$0")/lib.sh"
+make_game_folder
+start_display
+
+answer() {
+  local key=$1
+  for _ in $(seq 100); do
+    grep -q "Use Windowed Mode Instead" "$GAME_LOG" 2>/dev/null && break
+    sleep 0.1
+  done
+  sleep 1
+  xdotool key "$key"
+}
+
+default_settings
+set_setting_line 1 "Resolution=800x600"
+start_game
+answer Return
+win=$(wait_window) || fail "no window after Yes"
+[ "$(window_size "$win")" = "800x600" ] || fail "window size is $(window_size "$win")"
+close_window
+wait_exit
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+[ "$(settings_line 3)" = "Fullscreen=No" ] || fail "saved $(settings_line 3)"
+
+set_setting_line 3 "Fullscreen=Yes"
+start_game
+answer Escape
+for _ in $(seq 100); do
+  grep -q "Program Will Now Close." "$GAME_LOG" && break
+  sleep 0.1
+done
+sleep 1
+xdotool key Return
+wait_exit
+status=$EXIT_STATUS
+[ "$status" != 0 ] || fail "No must end the program with a failure status"
+echo "fullscreen refused: ok"

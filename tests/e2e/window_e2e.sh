@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The window opens as the settings say, Alt+Enter re-creates it in the other
+# mode, and closing it saves that mode and ends the program with status 0.
+source "$(dirname "$0")/lib.sh"
+make_game_folder
+start_display
+
+default_settings
+set_setting_line 3 "Fullscreen=No"
+set_setting_line 1 "Resolution=800x600"
+start_game
+win=$(wait_window) || fail "no window"
+[ "$(window_size "$win")" = "800x600" ] || fail "windowed size is $(window_size "$win")"
+close_window
+wait_exit
+status=$EXIT_STATUS
+[ "$status" = 0 ] || fail "exit status $status"
+[ "$(settings_line 3)" = "Fullscreen=No" ] || fail "saved $(settings_line 3)"
+
+# Windowed to fullscreen and back by Alt+Enter; the last mode is saved.
+set_setting_line 1 "Resolution=1024x768"
+start_game
+win=$(wait_window) || fail "no window"
+xdotool key --window "$win" alt+Return
+for _ in $(seq 50); do
+  now=$(xdotool search --onlyvisible --name '^Nyxarion 2$' | head -n1 || true)
+  [ -n "$now" ] && [ "$now" != "$win" ] && break
+  sleep 0.1
+done
+[ -n "$now" ] && [ "$now" != "$win" ] || fail "Alt+Enter did not re-create the window"
+[ "$(window_size "$now")" = "1024x768" ] || fail "fullscreen size is $(window_size "$now")"
+close_window
+wait_exit
+status=$EXIT_STATUS
+[ "$status" = 0 ] || fail "exit status $status"
+[ "$(settings_line 3)" = "Fullscreen=Yes" ] || fail "after Alt+Enter saved $(settings_line 3)"
+
+start_game
+win=$(wait_window) || fail "no window"
+xdotool key --window "$win" alt+Return
+sleep 2
+close_window
+wait_exit
+status=$EXIT_STATUS
+[ "$status" = 0 ] || fail "exit status $status"
+[ "$(settings_line 3)" = "Fullscreen=No" ] || fail "after Alt+Enter from fullscreen saved $(settings_line 3)"
+echo "window: ok"

@@ -1,0 +1,32 @@
+// GL tests run with a real context on the software renderer, through SDL's
+// offscreen driver, in the staged game folder so Data/ is where the game has it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/system/sys_window.h"
+#include "tests/gl_context.h"
+
+namespace {
+
+class GlEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::filesystem::current_path(NX2_GAME_DIR);
+    ASSERT_EQ(sysCreateWindow("Nyxarion 2 test", kGlTestWidth, kGlTestHeight, false, SysPixelFormat()), SWR_OK);
+  }
+  void TearDown() override {
+    sysReleaseContext();
+    sysDestroyWindow();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new GlEnvironment);
+  return RUN_ALL_TESTS();
+}

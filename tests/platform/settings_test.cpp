@@ -1,0 +1,291 @@
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/sound.h"
+#include "frontend/online_name.h"
+#include "platform/frame_clock.h"
+#include "platform/input.h"
+#include "platform/window.h"
+#include "render/clouds.h"
+#include "render/simple_models.h"
+#include "render/textures.h"
+#include "world/explosions.h"
+#include "world/stages.h"
+
+namespace {
+
+const std::vector<std::string> kDefaultLines = {
+    "Resolution=1024x768", "vSync=Default",  "Fullscreen=Yes",  "TextureDetail=VeryHigh", "AASamples=1",
+    "Anisotropy=1",        "FrameRate=60",   "ViewDistance=High", "Clouds=MovingHigh",    "Particles=High",
+    "Models=Detailed",     "Sound=5",        "Music=5",         "Gamepad=1",              "0",
+    "0 1 2 3 0 1 2 3",     "38 40 37 39 90 88 67 80", "0",      "-1 0 0",                 "EnableS3TC=Yes",
+    "useShaders=Yes"};
+
+void resetSettings(uint16_t joysticks) {
+  joystickCount = joysticks;
+  resolutionIndex = 2;
+  windowWidth = 1024;
+  windowHeight = 768;
+  vSyncMode = -1;
+  fullscreen = 1;
+  windowed = 0;
+  textureDetail = 4;
+  aaSamples = 1;
+  anisotropy = 1;
+  frameRate = FR_60;
+  viewDistance = 4;
+  clouds = 2;
+  particles = 2.0f;
+  models = 1;
+  soundVolume = 5;
+  musicVolume = 5;
+  for (ControlState& c : playerControls) c = ControlState();
+  playerControls[0].device = 0;
+  playerControls[1].device = -1;
+  const int32_t keys[8] = {38, 40, 37, 39, 90, 88, 67, 80};
+  for (int i = 0; i < 8; ++i) keyBindings[i] = keys[i];
+  onlineNameLength = 0;
+  for (int32_t& code : onlineName) code = 0;
+  unlockProgress[0] = -1;
+  unlockProgress[1] = 0;
+  unlockProgress[2] = 0;
+  enableS3TC = 1;
+  shadersEnabled = 1;
+}
+
+std::string join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> written() {
+  std::ostringstream out;
+  writeSettings(out);
+  std::vector<std::string> lines;
+  std::string text = out.str();
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+  return lines;
+}
+
+void readText(const std::string& text) {
+  std::istringstream in(text);
+  readSettings(in);
+}
+
+// The default file with one line replaced.
+std::string withLine(size_t index, const std::string& line) {
+  std::vector<std::string> lines = kDefaultLines;
+  lines[index] = line;
+  return join(lines);
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { resetSettings(1); }
+};
+
+TEST_F(SettingsTest, DefaultsAreWrittenExactly) {
+  EXPECT_EQ(written(), kDefaultLines);
+}
+
+TEST_F(SettingsTest, AcceptedLinesAndTheirEffects) {
+  struct Case {
+    size_t line;
+    std::string text;
+    std::string writtenBack;  // how that line comes out again
+  };
+  const Case cases[] = {
+      {0, "Resolution=640x480", "Resolution=640x480"},
+      {0, "Resolution=2560x1600", "Resolution=2560x1600"},
+      {0, "Resolution=1024x768 ", "Resolution=1024x768"},  // a trailing blank matches nothing
+      {0, "Resolution=1000x700", "Resolution=1024x768"},
+      {1, "vSync=Yes", "vSync=Yes"},
+      {1, "vSync=No", "vSync=No"},
+      {1, "vSync=Sometimes", "vSync=Default"},
+      {2, "Fullscreen=No", "Fullscreen=No"},
+      {3, "TextureDetail=Low", "TextureDetail=Low"},
+      {3, "TextureDetail=High", "TextureDetail=High"},
+      {4, "AASamples=0", "AASamples=1"},
+      {4, "AASamples=16", "AASamples=16"},
+      {4, "AASamples=3", "AASamples=1"},
+      {5, "Anisotropy=8", "Anisotropy=8"},
+      {5, "Anisotropy=0", "Anisotropy=1"},
+      {6, "FrameRate=30", "FrameRate=30"},
+      {6, "FrameRate=unlocked", "FrameRate=unlocked"},
+      {7, "ViewDistance=Low", "ViewDistance=Low"},
+      {7, "ViewDistance=VeryHigh", "ViewDistance=VeryHigh"},
+      {8, "Clouds=Off", "Clouds=Off"},
+      {8, "Clouds=Static", "Clouds=Static"},
+      {9, "Particles=Off", "Particles=Off"},
+      {9, "Particles=Low", "Particles=Low"},
+      {9, "Particles=VeryHigh", "Particles=VeryHigh"},
+      {10, "Models=Simple", "Models=Simple"},
+      {11, "Sound=Off", "Sound=Off"},
+      {11, "Sound=10", "Sound=10"},
+      {11, "Sound=11", "Sound=5"},
+      {12, "Music=1", "Music=1"},
+      {13, "Gamepad=0", "Gamepad=0"},
+      {13, "Gamepad=3", "Gamepad=0"},  // only one joystick attached
+      {13, "Gamepad=mouse", "Gamepad=mouse"},
+      {13, "Joystick", "Gamepad=0"},
+      {16, "38 40 37 39 32 17 16 13", "38 40 37 39 32 17 16 13"},
+      {16, "38 40 37 39 0 256 -5 80", "38 40 37 39 90 88 67 80"},  // out of range keeps the default
+      {17, "3 1 27 63", "3 1 27 63"},
+      {18, "2 3 1", "2 3 1"},
+      {18, "7 0 -2", "-1 0 0"},
+      {19, "EnableS3TC=No", "EnableS3TC=No"},
+      {20, "useShaders=No", "useShaders=No"},
+  };
+  for (const Case& c : cases) {
+    resetSettings(1);
+    readText(withLine(c.line, c.text));
+    const std::vector<std::string> lines = written();
+    ASSERT_EQ(lines.size(), kDefaultLines.size());
+    EXPECT_EQ(lines[c.line], c.writtenBack) << "line " << c.line + 1 << " read as \"" << c.text << "\"";
+  }
+}
+
+TEST_F(SettingsTest, ValuesReachTheirGlobals) {
+  readText(join({"Resolution=1280x1024", "vSync=No", "Fullscreen=No", "TextureDetail=Medium", "AASamples=4",
+                 "Anisotropy=16", "FrameRate=unlocked", "ViewDistance=Medium", "Clouds=MovingLow",
+                 "Particles=Low", "Models=Simple", "Sound=Off", "Music=10", "Gamepad=1", "mouse",
+                 "4 5 6 7 8 9 10 31", "87 83 65 68 32 17 16 13", "2 1 63", "1 2 3", "EnableS3TC=No",
+                 "useShaders=No"}));
+  EXPECT_EQ(resolutionIndex, 5);
+  EXPECT_EQ(windowWidth, 1280);
+  EXPECT_EQ(windowHeight, 1024);
+  EXPECT_EQ(vSyncMode, 0);
+  EXPECT_EQ(fullscreen, 0);
+  EXPECT_EQ(windowed, 1);
+  EXPECT_EQ(textureDetail, 2);
+  EXPECT_EQ(aaSamples, 4);
+  EXPECT_EQ(anisotropy, 16);
+  EXPECT_EQ(frameRate, FR_UNLOCKED);
+  EXPECT_EQ(viewDistance, 3);
+  EXPECT_EQ(clouds, 1);
+  EXPECT_EQ(particles, 0.5f);
+  EXPECT_EQ(models, 0);
+  EXPECT_EQ(soundVolume.load(), 0);
+  EXPECT_EQ(musicVolume.load(), 10);
+  EXPECT_EQ(playerControls[0].device, 0);
+  EXPECT_EQ(playerControls[1].device, 1);  // the mouse is numbered joystickCount
+  EXPECT_EQ(playerControls[0].fire1Button, 4);
+  EXPECT_EQ(playerControls[1].pauseButton, 31);
+  EXPECT_EQ(keyBindings[0], 87);
+  EXPECT_EQ(keyBindings[7], 13);
+  EXPECT_EQ(onlineNameLength, 2);
+  EXPECT_EQ(onlineName[0], 1);
+  EXPECT_EQ(onlineName[1], 63);
+  EXPECT_EQ(unlockProgress[2], 3);
+  EXPECT_EQ(enableS3TC, 0);
+  EXPECT_EQ(shadersEnabled, 0);
+}
+
+TEST_F(SettingsTest, BothPlayersOnTheMouseLeavesItToPlayerTwo) {
+  std::vector<std::string> lines = kDefaultLines;
+  lines[13] = "Gamepad=mouse";
+  lines[14] = "mouse";
+  readText(join(lines));
+  EXPECT_EQ(playerControls[0].device, -1);
+  EXPECT_EQ(playerControls[1].device, 1);
+}
+
+TEST_F(SettingsTest, NameLongerThanTwelveLettersKeepsTwelve) {
+  readText(withLine(17, "14 1 2 3 4 5 6 7 8 9 10 11 12 13 14"));
+  EXPECT_EQ(onlineNameLength, 12);
+  EXPECT_EQ(onlineName[11], 12);
+  // The progress line after the name is still read in place.
+  EXPECT_EQ(written()[18], "-1 0 0");
+  EXPECT_EQ(written()[17], "12 1 2 3 4 5 6 7 8 9 10 11 12");
+}
+
+TEST_F(SettingsTest, ShortFileKeepsTheRestAndFallsBackOnDeviceLines) {
+  vSyncMode = 1;
+  readText("Resolution=800x600\r\n");
+  EXPECT_EQ(resolutionIndex, 1);
+  EXPECT_EQ(vSyncMode, -1);  // a line that failed to read counts as unmatched
+  EXPECT_EQ(playerControls[0].device, -1);
+  EXPECT_EQ(playerControls[1].device, -1);
+  EXPECT_EQ(fullscreen, 1);
+  EXPECT_EQ(keyBindings[4], 'Z');
+  EXPECT_EQ(shadersEnabled, 1);
+}
+
+TEST_F(SettingsTest, MalformedNumberStopsTheStream) {
+  std::vector<std::string> lines = kDefaultLines;
+  lines[15] = "0 1 x 3 0 1 2 3";
+  lines[16] = "1 2 3 4 5 6 7 8";
+  lines[20] = "useShaders=No";
+  readText(join(lines));
+  EXPECT_EQ(keyBindings[0], 38);  // nothing after the failure takes effect
+  EXPECT_EQ(shadersEnabled, 1);
+}
+
+TEST_F(SettingsTest, BinaryGarbageLeavesDefaults) {
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
+  readText(garbage);
+  std::vector<std::string> lines = written();
+  lines[1] = kDefaultLines[1];
+  lines[13] = kDefaultLines[13];
+  lines[14] = kDefaultLines[14];
+  EXPECT_EQ(written()[1], "vSync=Default");
+  EXPECT_EQ(lines, kDefaultLines);
+}
+
+class SettingsFileTest : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("nx2-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    path = (dir / "nx2config.cfg").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+  std::string path;
+};
+
+TEST_F(SettingsFileTest, WriteThenReadGivesTheSameValues) {
+  readText(join({"Resolution=1920x1080", "vSync=Yes", "Fullscreen=No", "TextureDetail=Low", "AASamples=8",
+                 "Anisotropy=2", "FrameRate=30", "ViewDistance=Low", "Clouds=Off", "Particles=Medium",
+                 "Models=Simple", "Sound=3", "Music=Off", "Gamepad=mouse", "1", "1 2 3 4 5 6 7 8",
+                 "1 2 3 4 5 6 7 8", "3 5 6 7", "0 1 2", "EnableS3TC=No", "useShaders=No"}));
+  const std::vector<std::string> before = written();
+  ASSERT_TRUE(saveSettingsTo(path.c_str()));
+  resetSettings(1);
+  ASSERT_TRUE(loadSettingsFrom(path.c_str()));
+  EXPECT_EQ(written(), before);
+}
+
+TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFileWhole) {
+  ASSERT_TRUE(saveSettingsTo(path.c_str()));
+  std::ifstream original(path, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+  // The temporary cannot be made: a folder stands in its way.
+  std::filesystem::create_directory(path + ".tmp");
+  soundVolume = 9;
+  EXPECT_FALSE(saveSettingsTo(path.c_str()));
+  std::ifstream after(path, std::ios::binary);
+  const std::string now((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(now, before);
+}
+
+TEST_F(SettingsFileTest, MissingFileIsNotRead) {
+  EXPECT_FALSE(loadSettingsFrom((dir / "none.cfg").string().c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs every Debian package the game needs to build, run and be tested.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libepoxy-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1-mesa-dev
+  libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev
+  libopenal-dev libalut-dev libvorbis-dev
+  libgtest-dev
+)
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(xvfb xauth xfonts-base jwm xdotool wmctrl x11-utils imagemagick sox libsox-fmt-all vorbis-tools curl)
+elif [ "${1:-}" = "--play" ]; then
+  packages+=(xvfb xauth xfonts-base)
+fi
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,6 @@
+#include "world/bolts.h"
+
+void updatePlayerShots() {}
+void updateChargeParticles() {}
+void drawPlayerShots() {}
+void drawChargeParticles() {}

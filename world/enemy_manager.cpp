@@ -1,0 +1,7 @@
+#include "world/enemy_manager.h"
+
+EnemyMng enemyMng;
+
+void initEnemyMng() {}
+void updateEnemies() {}
+void drawEnemies() {}

@@ -1,0 +1,3 @@
+#include "world/enemy_shots.h"
+
+void drawEnemyBullets(GameObj* /*list*/, int /*pass*/) {}

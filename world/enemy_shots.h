@@ -1,0 +1,6 @@
+// Enemy projectiles.
+#pragma once
+#include <cstdint>
+#include "world/objects.h"
+
+void drawEnemyBullets(GameObj* list, int pass);

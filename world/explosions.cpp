@@ -1,0 +1,5 @@
+#include "world/explosions.h"
+
+float particles = 2.0f;
+void updateExplosions(float /*dt*/) {}
+void drawExplosions(int /*pass*/) {}

@@ -1,0 +1,7 @@
+// Explosions and particle effects.
+#pragma once
+#include <cstdint>
+
+extern float particles;
+void updateExplosions(float dt);
+void drawExplosions(int pass);

@@ -1,0 +1,16 @@
+// The game setup and progress shared by the whole game.
+#pragma once
+#include <cstdint>
+
+enum GameMode { GM_CLASSIC = 1, GM_ENHANCED = 2, GM_MISSION = 3 };
+enum Difficulty { DIFF_TRAINING = 0, DIFF_PILOT = 1, DIFF_VETERAN = 2 };
+
+extern int32_t gameMode;
+extern int32_t modeVariant;  // Classic A/B, Enhanced/Blitz; 0 in Mission
+extern int32_t difficulty;
+extern int32_t turbo;        // Pilot with the fastest speed presets
+extern int32_t playerCount;
+extern int32_t level;
+extern int32_t stageNumber;
+extern int32_t killCount;
+extern int32_t scoreCategory;

@@ -1,0 +1,7 @@
+#include "world/hyper.h"
+
+void updateHyperAndSpecials() {}
+void updateBeamSpeedFactors() {}
+void drawAimGuide() {}
+void updateAndDrawBeams() {}
+void drawHyperGlow() {}

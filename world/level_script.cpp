@@ -1,0 +1,3 @@
+#include "world/level_script.h"
+
+void initLevelScript() {}

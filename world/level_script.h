@@ -1,0 +1,5 @@
+// The level-script stream of Mission mode.
+#pragma once
+#include <cstdint>
+
+void initLevelScript();

@@ -1,0 +1,6 @@
+#include "world/messages.h"
+
+void initMessageMng() {}
+void handleChatInput() {}
+void updateMessages(float /*dt*/) {}
+void drawMessages() {}

@@ -1,0 +1,5 @@
+#include "world/players.h"
+
+void initPlayerMng() {}
+void setPlayersFrameDelta(float /*dt*/) {}
+void drawPlayerShips() {}

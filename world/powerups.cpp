@@ -1,0 +1,5 @@
+#include "world/powerups.h"
+
+void initPowerUpMeshes() {}
+void updatePowerUps(float /*dt*/) {}
+void drawPowerUps() {}

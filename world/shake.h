@@ -1,0 +1,8 @@
+// Screen shake.
+#pragma once
+#include <cstdint>
+
+extern float shakeTimer;
+extern float shakeX;
+extern float shakeY;
+void updateScreenShake(float dt);

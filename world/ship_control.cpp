@@ -1,0 +1,9 @@
+#include "world/ship_control.h"
+
+void movePlayers() {}
+void collideShipsWithEnemies() {}
+void updatePlayerDeaths() {}
+void checkCutsceneSkipKey() {}
+void updateFlyOff() {}
+void updateGameOverExplosion() {}
+void drawGameOverDebris() {}

@@ -1,0 +1,7 @@
+#include "world/ship_effects.h"
+
+void updateExhaustTrails() {}
+void drawHitSparks() {}
+void drawExhaustTrails() {}
+void drawPlayerMarkers() {}
+void drawExitEngineFlames() {}

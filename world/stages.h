@@ -1,0 +1,9 @@
+// Stage progression, the stage intro and the new-game reset.
+#pragma once
+#include <cstdint>
+
+extern int32_t unlockNotice;
+extern int32_t unlockProgress[3];
+void checkStageEnd();
+void updateStageIntro(float dt);
+void drawStageBanner();
