@@ -2,9 +2,32 @@
 #pragma once
 #include <cstdint>
 
-extern int32_t textureDetail;
+enum TextureSlot {
+  TEX_STAR = 0, TEX_HILLS = 1, TEX_HOMEWORLD_GROUND = 2, TEX_BLUE = 3, TEX_WHITE = 4, TEX_ORANGE = 5,
+  TEX_GRAY = 6, TEX_YELLOW = 7, TEX_LBLUE = 8, TEX_BROWN = 9, TEX_GREEN = 10, TEX_LGRAY = 11,
+  TEX_DGRAY = 12, TEX_TITLE = 13, TEX_PARTICLE = 14, TEX_SKY1 = 15, TEX_SF01 = 16, TEX_ENEMYA = 17,
+  TEX_ENEMYB = 18, TEX_ENEMYC = 19, TEX_ENEMYC2 = 20, TEX_SHIP_B = 21, TEX_METERBOX = 22,
+  TEX_TITLEA = 23, TEX_CLOUDS = 25, TEX_ANIMBULLET1 = 27, TEX_ANIMBULLET1A = 28,
+  TEX_ANIMBULLET2 = 29, TEX_ANIMBULLET2A = 30, TEX_ANIMBULLET3 = 31, TEX_ANIMBULLET3A = 32,
+  TEX_BEAMTEX = 33, TEX_SPARKS = 34, TEX_ENEMYA2 = 35, TEX_RED = 36, TEX_LRED = 37, TEX_DYELLOW = 38,
+  TEX_WAVE = 39, TEX_WAVEA = 40, TEX_1 = 41, TEX_1A = 42, TEX_2 = 43, TEX_2A = 44, TEX_3 = 45,
+  TEX_3A = 46, TEX_4 = 47, TEX_4A = 48, TEX_5 = 49, TEX_5A = 50, TEX_6 = 51, TEX_6A = 52, TEX_7 = 53,
+  TEX_7A = 54, TEX_8 = 55, TEX_8A = 56, TEX_9 = 57, TEX_9A = 58, TEX_AREA = 59, TEX_AREAA = 60,
+  TEX_CAVERNS_GROUND = 61, TEX_SKY2 = 62, TEX_BIG_ENEMY1 = 65, TEX_BIG_ENEMY2 = 66,
+  TEX_BIG_ENEMY3 = 67, TEX_BIG_ENEMY4 = 68, TEX_BIG_ENEMY5 = 69, TEX_BIG_ENEMY6 = 70,
+  TEX_BIG_ENEMY7 = 71, TEX_BIG_ENEMY8 = 72, TEX_POOL_METER = 75, TEX_SF01_NORM = 76,
+  TEX_SF01_SPEC = 77, TEX_BIG_ENEMY_NORM = 78, TEX_SHIP_B_NORM = 79, TEX_SHIP_B_SPEC = 80,
+  TEX_WATER_NORM = 81, TEX_CURSOR = 82,
+};
+constexpr int kTextureCount = 83;
+
+// The GL texture names, indexed by TextureSlot; made by loadAllTextures.
+extern unsigned int textures[kTextureCount];
+
+extern int32_t textureDetail;  // 1 Low .. 4 VeryHigh
 extern int32_t anisotropy;
 extern int32_t enableS3TC;
-void showSplashScreen(int pass);
+
+void showSplashScreen(int setupState);
 bool loadAllTextures();
 void deleteAllTextures();
