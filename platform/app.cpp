@@ -70,7 +70,7 @@ void initGlobals() {
 
 void startAudioThread() {
   audioRunning = 1;
-  audioThread = sysStartThread(audioThreadProc, nullptr, 65536);
+  audioThread = sysStartThread(audioThreadProc, nullptr, 0);  // default stack: the decoder needs more than 64 KiB
   if (!audioThread) std::fprintf(stderr, "nyxarion2: the audio thread could not start\n");
 }
 
