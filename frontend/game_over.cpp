@@ -1,3 +1,4 @@
 #include "frontend/game_over.h"
 
 void runGameOverScreen() {}
+float gameOverPulse = 0.25f;

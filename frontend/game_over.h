@@ -3,3 +3,5 @@
 #include <cstdint>
 
 void runGameOverScreen();
+
+extern float gameOverPulse;  // phase of the red background pulse, 0..1

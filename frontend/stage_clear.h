@@ -3,3 +3,5 @@
 #include <cstdint>
 
 void runStageClearScreen();
+
+extern uint8_t demoEnded;  // the run ended on the stage-clear screen: the credits lead to the game over

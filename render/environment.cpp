@@ -5,3 +5,4 @@ void initEnvironment() {}
 void scrollEnvironment(float /*dt*/) {}
 void drawEnvironment() {}
 void rebuildTerrain() {}
+float scrollTarget = 1.0f, scrollRate = 0.0f, scrollRampTime = 0.0f;

@@ -7,3 +7,5 @@ void initEnvironment();
 void scrollEnvironment(float dt);
 void drawEnvironment();
 void rebuildTerrain();
+// The scroll-speed ramp of the cutscene events.
+extern float scrollTarget, scrollRate, scrollRampTime;

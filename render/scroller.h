@@ -10,3 +10,5 @@ void spawnTunnelParticles(float dt);
 void updateTunnel(float dt);
 void drawTunnel();
 void drawScrollingParticles();
+
+extern int32_t scrollingScenery;  // 1: the streams of streaks run

@@ -9,6 +9,7 @@ struct EnemyMng {
   GameObj* enemies = nullptr;
   GameObj* bullets = nullptr;
   float frameDelta = 1.0f;  // the enemies' step, copied each frame
+  float spawnTimer = 0.0f;  // time until the next random spawn or level-file record
 };
 
 extern EnemyMng enemyMng;

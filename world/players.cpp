@@ -3,3 +3,5 @@
 void initPlayerMng() {}
 void setPlayersFrameDelta(float /*dt*/) {}
 void drawPlayerShips() {}
+float enemySpeedFactor = 1.0f;
+void setPlayerShipsX(float /*x*/) {}

@@ -5,3 +5,4 @@ void drawHitSparks() {}
 void drawExhaustTrails() {}
 void drawPlayerMarkers() {}
 void drawExitEngineFlames() {}
+int32_t showPlayerMarkers = 0;

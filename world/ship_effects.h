@@ -7,3 +7,5 @@ void drawHitSparks();
 void drawExhaustTrails();
 void drawPlayerMarkers();
 void drawExitEngineFlames();
+
+extern int32_t showPlayerMarkers;  // 1: markers on the ships even with one player

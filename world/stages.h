@@ -7,3 +7,7 @@ extern int32_t unlockProgress[3];
 void checkStageEnd();
 void updateStageIntro(float dt);
 void drawStageBanner();
+// The environment of the current stage; returns stageNumber mod 8.
+int32_t selectEnvironmentByStage();
+// Resets everything for a new run.
+void resetGame();
