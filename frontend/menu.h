@@ -3,3 +3,5 @@
 #include <cstdint>
 
 extern float screenDelta;
+// The selected row of the current screen, 1-based.
+extern int32_t menuCursor;

@@ -3,3 +3,7 @@
 void initPlayerMng() {}
 void setPlayersFrameDelta(float /*dt*/) {}
 void drawPlayerShips() {}
+void getShipPosition(int /*ship*/, float& x, float& y) {
+  x = 0.0f;
+  y = 0.0f;
+}

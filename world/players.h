@@ -5,3 +5,5 @@
 void initPlayerMng();
 void setPlayersFrameDelta(float dt);
 void drawPlayerShips();
+// Where a ship (0 or 1) is on the play plane, in world units.
+void getShipPosition(int ship, float& x, float& y);
