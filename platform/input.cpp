@@ -1,16 +1,343 @@
 #include "platform/input.h"
 
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/menu.h"
+#include "net/state.h"
+#include "platform/dispatch.h"
+#include "platform/frame_clock.h"
+#include "platform/window.h"
+#include "render/textures.h"
+#include "world/game_setup.h"
+#include "world/players.h"
+
 uint8_t keyDown[256] = {};
 uint8_t shiftDown = 0;
 int32_t keyBindings[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
+
 int32_t mouseX = 0, mouseY = 0;
+float cursorAngle = 0.0f;
+int32_t lastSteeringState = 0;
+
 uint16_t joystickCount = 0;
+uint8_t joystickAlive[kMaxJoysticks] = {};
+SysJoystick* joystickDevices[kMaxJoysticks] = {};
+SysJoystickId joystickGuids[kMaxJoysticks];
+char joystickNames[kMaxJoysticks][kJoystickNameLength] = {};
+JoystickState joystickStates[kMaxJoysticks];
+
 ControlState playerControls[3];
 
-bool initJoysticks() { return true; }
-void updateControls() {}
-void updateMouseSteering() {}
-void drawMouseCursor() {}
+float menuRepeatDelay = 0.0f, menuRepeatTimer = 0.0f;
+
+namespace {
+
+// Stick deflection beyond which a direction counts as pressed, and below
+// which the stick counts as centred.
+constexpr int kDigitalThreshold = 200;
+constexpr int kDeadZone = 50;
+constexpr float kAnalogScale = 0.0033333334f;
+
+constexpr float kMenuRepeatFirst = 30.0f;
+constexpr float kMenuRepeatNext = 5.0f;
+
+// How far the ship may be from the pointer before it is steered.
+constexpr float kSteerSlack = 0.15f;
+constexpr float kCursorSpin = 4.0f;
+constexpr float kCursorHalfSize = 0.75f;
+
+struct HatDirections {
+  bool up = false, down = false, left = false, right = false;
+};
+
+// Only the eight exact hat positions count; anything else is no direction.
+HatDirections hatDirections(uint32_t pov) {
+  HatDirections hat;
+  switch (pov) {
+    case 0: hat.up = true; break;
+    case 4500: hat.up = hat.right = true; break;
+    case 9000: hat.right = true; break;
+    case 13500: hat.down = hat.right = true; break;
+    case 18000: hat.down = true; break;
+    case 22500: hat.down = hat.left = true; break;
+    case 27000: hat.left = true; break;
+    case 31500: hat.up = hat.left = true; break;
+    default: break;
+  }
+  return hat;
+}
+
+// Play: the held state, with the analogue value between the dead zone and the
+// digital threshold.
+void mapHeldState(ControlState& c, const JoystickState& s, const HatDirections& hat) {
+  c.right = s.x > kDigitalThreshold || hat.right;
+  if (!c.right && s.x > kDeadZone) c.analogX = (2.0f * s.x - 100.0f) * kAnalogScale;
+  c.left = s.x < -kDigitalThreshold || hat.left;
+  if (!c.left && s.x < -kDeadZone) c.analogX = (2.0f * s.x + 100.0f) * kAnalogScale;
+  c.up = s.y < -kDigitalThreshold || hat.up;
+  if (!c.up && s.y < -kDeadZone) c.analogY = (2.0f * s.y + 100.0f) * -kAnalogScale;
+  c.down = s.y > kDigitalThreshold || hat.down;
+  if (!c.down && s.y > kDeadZone) c.analogY = (2.0f * s.y - 100.0f) * -kAnalogScale;
+  if (s.y >= -kDeadZone && s.y <= kDeadZone) c.analogY = 0.0f;
+  if (s.x >= -kDeadZone && s.x <= kDeadZone) c.analogX = 0.0f;
+
+  c.fire1 = s.button[c.fire1Button];
+  c.fire2 = s.button[c.fire2Button];
+  c.fire3 = s.button[c.fire3Button];
+  c.pause = s.button[c.pauseButton];
+}
+
+// A direction that reports once per push.
+bool pressOnce(bool held, bool& latch) {
+  if (held && !latch) {
+    latch = true;
+    return true;
+  }
+  return false;
+}
+
+// A direction that reports at once, after the first delay, then at the
+// repeat rate, while it is held.
+bool pressRepeating(bool held, bool& latch, float dt) {
+  if (!held) return false;
+  if (!latch) {
+    latch = true;
+    menuRepeatDelay = kMenuRepeatFirst;
+    menuRepeatTimer = 0.0f;
+    return true;
+  }
+  if (menuRepeatDelay > 0.0f) {
+    menuRepeatDelay -= dt;
+    return false;
+  }
+  if (menuRepeatTimer > 0.0f) {
+    menuRepeatTimer -= dt;
+    return false;
+  }
+  menuRepeatTimer += kMenuRepeatNext;
+  return true;
+}
+
+bool buttonPress(bool down, bool& latch) {
+  const bool pressed = down && !latch;
+  latch = down;
+  return pressed;
+}
+
+// Menus: presses, with auto-repeat on up and down.
+void mapPresses(ControlState& c, const JoystickState& s, const HatDirections& hat, float dt) {
+  bool* const latch = c.directionLatch;
+  c.right = pressOnce(s.x > kDigitalThreshold || hat.right, latch[CL_RIGHT]);
+  if (s.x < kDigitalThreshold && !hat.right) latch[CL_RIGHT] = false;
+  c.left = pressOnce(s.x < -kDigitalThreshold || hat.left, latch[CL_LEFT]);
+  if (s.x > -kDigitalThreshold && !hat.left) latch[CL_LEFT] = false;
+
+  c.up = pressRepeating(s.y < -kDigitalThreshold || hat.up, latch[CL_UP], dt);
+  if (s.y > -kDigitalThreshold && !hat.up) latch[CL_UP] = false;
+  c.down = pressRepeating(s.y > kDigitalThreshold || hat.down, latch[CL_DOWN], dt);
+  if (s.y < kDigitalThreshold && !hat.down) latch[CL_DOWN] = false;
+
+  c.fire1 = buttonPress(s.button[c.fire1Button], c.buttonLatch[CL_FIRE1]);
+  c.fire2 = buttonPress(s.button[c.fire2Button], c.buttonLatch[CL_FIRE2]);
+  c.fire3 = buttonPress(s.button[c.fire3Button], c.buttonLatch[CL_FIRE3]);
+  c.pause = buttonPress(s.button[c.pauseButton], c.buttonLatch[CL_PAUSE]);
+}
+
+// The controls screen: a held button becomes the binding under the cursor;
+// with several held, the highest number is stored last and wins.
+void captureButtons(ControlState& c, const JoystickState& s) {
+  int32_t* target = nullptr;
+  switch (menuCursor) {
+    case 4: target = &c.fire1Button; break;
+    case 5: target = &c.fire2Button; break;
+    case 6: target = &c.fire3Button; break;
+    case 7: target = &c.pauseButton; break;
+    default: return;
+  }
+  for (int j = 0; j < kSysJoystickButtons; ++j)
+    if (s.button[j]) *target = j;
+}
+
+bool isJoystickDevice(int32_t device) { return device >= 0 && device < joystickCount; }
+
+void clearMousePlayerFlags() {
+  for (int i = 0; i < playerCount && i < 2; ++i) {
+    ControlState& c = playerControls[i];
+    if (!isMousePlayer(c)) continue;
+    c.up = c.down = c.left = c.right = false;
+    c.fire1 = c.fire2 = c.fire3 = c.pause = false;
+  }
+}
+
+bool isSteeringState(int32_t state) { return state == GS_PLAYING || state == GS_STAGE_INTRO; }
+
+int clampInt(int value, int low, int high) {
+  if (value < low) return low;
+  if (value > high) return high;
+  return value;
+}
+
+}  // namespace
+
+bool enumJoystickCallback(const SysJoystickId& id, const char* name, void* /*context*/) {
+  if (joystickCount >= kMaxJoysticks) return false;
+  joystickGuids[joystickCount] = id;
+  std::snprintf(joystickNames[joystickCount], kJoystickNameLength, "%s", name);
+  joystickAlive[joystickCount] = 1;
+  ++joystickCount;
+  return true;
+}
+
+bool initJoysticks() {
+  // Called once at start-up; a second call starts from a clean table.
+  for (int i = 0; i < joystickCount; ++i) {
+    sysCloseJoystick(joystickDevices[i]);
+    joystickDevices[i] = nullptr;
+    joystickAlive[i] = 0;
+  }
+  joystickCount = 0;
+
+  if (!sysStartJoysticks()) return false;
+  if (!sysEnumJoysticks(enumJoystickCallback, nullptr)) return false;
+  for (int i = 0; i < joystickCount; ++i) {
+    joystickDevices[i] = sysOpenJoystick(joystickGuids[i]);
+    if (!joystickDevices[i]) return false;
+  }
+  pollJoysticks();
+
+  for (int r = 0; r < 3; ++r) {
+    ControlState& c = playerControls[r];
+    c.fire1Button = 0;
+    c.fire2Button = 1;
+    c.fire3Button = 2;
+    c.pauseButton = 3;
+    c.device = joystickCount > r ? r : -1;
+  }
+  return true;
+}
+
+void pollJoysticks() {
+  if (joystickCount > 0) sysUpdateJoysticks();
+  for (int i = 0; i < joystickCount; ++i) {
+    SysJoystickState raw;
+    if (joystickAlive[i] && !sysReadJoystick(joystickDevices[i], raw)) joystickAlive[i] = 0;
+    JoystickState& s = joystickStates[i];
+    if (!joystickAlive[i]) {
+      s = JoystickState();
+      continue;
+    }
+    s.x = raw.x;
+    s.y = raw.y;
+    s.pov = raw.pov;
+    std::memcpy(s.button, raw.button, sizeof(s.button));
+  }
+}
+
+void updateControls() {
+  const float dt = frameDelta;
+  for (int r = 0; r < 2; ++r) {
+    ControlState& c = playerControls[r];
+    if (!isJoystickDevice(c.device)) {
+      c.analogX = c.analogY = 0.0f;
+      continue;
+    }
+    pollJoysticks();
+    mapJoystickState(c, joystickStates[c.device], dt);
+  }
+}
+
+void mapJoystickState(ControlState& controls, const JoystickState& state, float dt) {
+  const HatDirections hat = hatDirections(state.pov);
+  if (gameState == GS_PLAYING || gameState == GS_STAGE_INTRO)
+    mapHeldState(controls, state, hat);
+  else
+    mapPresses(controls, state, hat, dt);
+  if (gameState == GS_SETUP_CONTROLS) captureButtons(controls, state);
+}
+
+bool isMousePlayer(const ControlState& controls) { return controls.device == joystickCount; }
+
+bool mousePlayerExists() {
+  return isMousePlayer(playerControls[0]) ||
+         (isMousePlayer(playerControls[1]) && playerCount == 2 && netMode == NM_OFF);
+}
+
+void updateMouseSteering() {
+  if (mousePlayerExists() && isSteeringState(gameState)) {
+    cursorAngle += kCursorSpin * frameDelta;
+    if (cursorAngle > 360.0f) cursorAngle -= 360.0f;
+    lastSteeringState = gameState;
+    for (int i = 0; i < playerCount && i < 2; ++i)
+      if (isMousePlayer(playerControls[i])) steerShipToPointer(i, mouseX, mouseY);
+    return;
+  }
+  if (gameState != lastSteeringState) {
+    // Once, when play is left: a toggled fire must not carry into the menus.
+    lastSteeringState = gameState;
+    clearMousePlayerFlags();
+  }
+}
+
+void pointerToWorld(int pointerX, int pointerY, float& worldX, float& worldY) {
+  const float w = static_cast<float>(windowWidth > 0 ? windowWidth : 1);
+  const float h = static_cast<float>(windowHeight > 0 ? windowHeight : 1);
+  const float aspect = w / h;
+  worldX = pointerX / w * (18.0f * aspect) - 9.0f * aspect;
+  worldY = (h - pointerY) / h * 16.0f - 8.0f;
+}
+
+void steerTowards(ControlState& c, float shipX, float shipY, float targetX, float targetY) {
+  if (shipX > targetX + kSteerSlack) {
+    c.left = true;
+    c.right = false;
+  } else {
+    c.left = false;
+    c.right = shipX < targetX - kSteerSlack;
+  }
+  if (shipY > targetY + kSteerSlack) {
+    c.down = true;
+    c.up = false;
+  } else {
+    c.down = false;
+    c.up = shipY < targetY - kSteerSlack;
+  }
+}
+
+void steerShipToPointer(int player, int pointerX, int pointerY) {
+  float targetX = 0.0f, targetY = 0.0f;
+  pointerToWorld(pointerX, pointerY, targetX, targetY);
+  // A client flies the second ship.
+  const int ship = netMode == NM_CLIENT ? 1 : player;
+  float shipX = 0.0f, shipY = 0.0f;
+  getShipPosition(ship, shipX, shipY);
+  steerTowards(playerControls[player], shipX, shipY, targetX, targetY);
+}
+
+void drawMouseCursor() {
+  if (!mousePlayerExists() || !isSteeringState(gameState)) return;
+  float worldX = 0.0f, worldY = 0.0f;
+  pointerToWorld(mouseX, mouseY, worldX, worldY);
+  glEnable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glColor4ub(64, 64, 64, 255);
+  glPushMatrix();
+  glLoadIdentity();
+  glTranslatef(worldX, worldY, -20.0f);
+  glRotatef(cursorAngle, 0.0f, 0.0f, 1.0f);
+  glBindTexture(GL_TEXTURE_2D, textures[TEX_CURSOR]);
+  const GLfloat corners[] = {-kCursorHalfSize, kCursorHalfSize,  0.0f, -kCursorHalfSize, -kCursorHalfSize, 0.0f,
+                             kCursorHalfSize,  kCursorHalfSize,  0.0f, kCursorHalfSize,  -kCursorHalfSize, 0.0f};
+  const GLfloat texCoords[] = {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f};
+  glVertexPointer(3, GL_FLOAT, 0, corners);
+  glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glPopMatrix();
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
 
 void handleKeyMessage(int virtualKey, bool down) {
   if (virtualKey < 0 || virtualKey > 255) return;
@@ -19,8 +346,38 @@ void handleKeyMessage(int virtualKey, bool down) {
 }
 
 void handleMouseMove(int x, int y) {
-  mouseX = x;
-  mouseY = y;
+  // A captured pointer can report positions beyond the window: clamp them.
+  mouseX = clampInt(x, 0, windowWidth > 0 ? windowWidth - 1 : 0);
+  mouseY = clampInt(y, 0, windowHeight > 0 ? windowHeight - 1 : 0);
 }
 
-void handleMouseButton(int /*button*/, bool /*down*/) {}
+void handleMouseButton(int button, bool down) {
+  if (gameState != GS_PLAYING && gameState != GS_STAGE_INTRO && gameState != GS_STAGE_CLEAR) return;
+  // In Classic, and on the stage-clear screen, the buttons are held; elsewhere
+  // a click toggles continuous fire (left) or charging (right), one at a time.
+  const bool held = gameMode == GM_CLASSIC || gameState == GS_STAGE_CLEAR;
+  for (int i = 0; i < playerCount && i < 2; ++i) {
+    ControlState& c = playerControls[i];
+    if (!isMousePlayer(c)) continue;
+    switch (button) {
+      case MB_LEFT:
+        if (held) {
+          c.fire1 = down;
+        } else if (down) {
+          c.fire2 = false;
+          c.fire1 = !c.fire1;
+        }
+        break;
+      case MB_RIGHT:
+        if (held) {
+          c.fire2 = down;
+        } else if (down) {
+          c.fire1 = false;
+          c.fire2 = !c.fire2;
+        }
+        break;
+      case MB_MIDDLE: c.fire3 = down; break;
+      default: break;
+    }
+  }
+}

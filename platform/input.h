@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/system/sys_joystick.h"
+
 enum KeyAction { KA_UP = 0, KA_DOWN, KA_LEFT, KA_RIGHT, KA_FIRE1, KA_FIRE2, KA_FIRE3, KA_PAUSE };
 
 // Windows virtual-key codes, the game's key codes.
@@ -11,28 +13,87 @@ enum VirtualKey {
   VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_F1 = 0x70,
 };
 
+// Mouse buttons as the window reports them.
+enum MouseButton { MB_LEFT = 1, MB_RIGHT = 2, MB_MIDDLE = 3 };
+
+// Index of a latch in ControlState::directionLatch and ::buttonLatch.
+enum ControlLatch {
+  CL_UP = 0, CL_DOWN = 1, CL_LEFT = 2, CL_RIGHT = 3,
+  CL_FIRE1 = 0, CL_FIRE2 = 1, CL_FIRE3 = 2, CL_PAUSE = 3,
+};
+
+// One player's input for the frame: held state in play, presses in menus.
 struct ControlState {
   bool up = false, down = false, left = false, right = false;
-  float analogX = 0.0f, analogY = 0.0f;
+  float analogX = 0.0f, analogY = 0.0f;  // -1..1, up positive; 0 without a stick
   bool fire1 = false, fire2 = false, fire3 = false, pause = false;
-  bool directionLatch[4] = {};
-  bool buttonLatch[4] = {};
+  bool directionLatch[4] = {};  // up, down, left, right
+  bool buttonLatch[4] = {};     // fire1, fire2, fire3, pause
   int32_t device = -1;  // -1 none, 0..7 a joystick, joystickCount the mouse
   int32_t fire1Button = 0, fire2Button = 1, fire3Button = 2, pauseButton = 3;
 };
 
+// One joystick as read this frame.
+struct JoystickState {
+  int16_t x = 0;  // -255..255
+  int16_t y = 0;  // -255..255, negative is up
+  uint32_t pov = kSysPovCentred;  // first hat, hundredths of a degree (0 up, 9000 right)
+  bool button[kSysJoystickButtons] = {};
+};
+
+constexpr int kMaxJoysticks = 8;
+constexpr int kJoystickNameLength = 260;
+
 extern uint8_t keyDown[256];
 extern uint8_t shiftDown;
 extern int32_t keyBindings[8];
-extern int32_t mouseX, mouseY;
+
+extern int32_t mouseX, mouseY;  // window pixels, y from the top
+extern float cursorAngle;       // spin of the steering cursor, degrees
+extern int32_t lastSteeringState;
+
 extern uint16_t joystickCount;
+extern uint8_t joystickAlive[kMaxJoysticks];
+extern SysJoystick* joystickDevices[kMaxJoysticks];
+extern SysJoystickId joystickGuids[kMaxJoysticks];
+extern char joystickNames[kMaxJoysticks][kJoystickNameLength];
+extern JoystickState joystickStates[kMaxJoysticks];
+
+// Record 0 player 1, record 1 player 2, record 2 the remote client's buttons
+// on a server (written by the network).
 extern ControlState playerControls[3];
 
-// Enumerates the attached joysticks; false when the joystick system failed.
+// The menu auto-repeat of up and down, shared by both records.
+extern float menuRepeatDelay, menuRepeatTimer;
+
+// Stores one found joystick; false once eight are known.
+bool enumJoystickCallback(const SysJoystickId& id, const char* name, void* context);
+// Enumerates and opens the attached joysticks and sets the records' default
+// devices and buttons; false when the joystick system failed. No joystick is
+// no failure.
 bool initJoysticks();
+// Reads every joystick into joystickStates; an unplugged one reads centred.
+void pollJoysticks();
+// Maps each player's joystick into his control record; first step of a frame.
 void updateControls();
+// One record from its joystick's state in the current game state: held state
+// in play and the stage intro, presses elsewhere, button capture on the
+// controls screen.
+void mapJoystickState(ControlState& controls, const JoystickState& state, float dt);
+// Steers the mouse players' ships towards the pointer during play.
 void updateMouseSteering();
+// Sets player i's direction flags towards the pointer at (pointerX, pointerY).
+void steerShipToPointer(int player, int pointerX, int pointerY);
 void drawMouseCursor();
+
+// A record steered by the mouse.
+bool isMousePlayer(const ControlState& controls);
+// Player 1 uses the mouse, or player 2 does in a local two-player game.
+bool mousePlayerExists();
+// Window pixels to the play plane's world units at the ships' depth.
+void pointerToWorld(int pointerX, int pointerY, float& worldX, float& worldY);
+// The direction flags that steer a ship at (shipX, shipY) towards (targetX, targetY).
+void steerTowards(ControlState& controls, float shipX, float shipY, float targetX, float targetY);
 
 // Window messages.
 void handleKeyMessage(int virtualKey, bool down);
