@@ -1,10 +1,14 @@
 #include "frontend/menu.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 
 #include "audio/sound.h"
 #include "platform/dispatch.h"
 #include "platform/input.h"
+#include "render/fonts.h"
+#include "render/layout.h"
 
 float screenDelta = 1.0f;
 // The program opens on the title screen's press-fire stage.
@@ -118,4 +122,53 @@ bool moveMenuCursor(int rows) {
     moved = true;
   }
   return moved;
+}
+
+void beginScreen(float depth) {
+  glPushMatrix();
+  glTranslatef(0.0f, 0.0f, depth);
+  glEnable(GL_BLEND);
+}
+
+void endScreen() { glPopMatrix(); }
+
+void drawScreenPanel(const PanelShape& shape, const ScreenView& view) {
+  if (view.panel <= 0.0f) return;
+  glPushMatrix();
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_MULTISAMPLE);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTranslatef(0.0f, shape.offsetY, 0.0f);
+  glDisable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const float halfWidth = shape.widthFactor * view.timer;
+  const float halfHeight = shape.heightFactor * view.timer;
+  drawPanel(1.5f * view.panel, halfWidth, halfHeight, shape.innerRatio * halfWidth, shape.innerRatio * halfHeight,
+            std::min(2.0f * view.panel, 1.0f));
+  glEnable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glPopMatrix();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_MULTISAMPLE);
+}
+
+void beginScreenTexts() {
+  glPushMatrix();
+  glLoadIdentity();
+  glTranslatef(0.0f, 0.0f, -1.0f);
+}
+
+void endScreenTexts() { glPopMatrix(); }
+
+void setTextColour(TextColour colour, int32_t alpha) {
+  glColor4ub(colour.r, colour.g, colour.b, static_cast<GLubyte>(std::clamp(alpha, 0, 255)));
+}
+
+void printMenuLine(const Font& font, float u, float v, const char* text) {
+  printText(font, toScreenX(u), toScreenY(v), "%s", text);
+}
+
+void printMenuCentred(const Font& font, float v, const char* text) {
+  printText(font, kCentred, toScreenY(v), "%s", text);
 }

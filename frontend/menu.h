@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+struct Font;
+
 enum ScreenPhase { SP_PRESS_FIRE = -1, SP_FADE_IN = 0, SP_ACTIVE = 1, SP_FADE_OUT = 2 };
 
 extern float screenDelta;     // frameDelta, copied at the start of every draw pass
@@ -87,5 +89,5 @@ void beginScreenTexts();
 void endScreenTexts();
 void setTextColour(TextColour colour, int32_t alpha);
 // Layout fractions: u -0.5..0.5 across the 4:3 area, v 0 at the bottom to 1 at the top.
-void printMenuLine(const struct Font& font, float u, float v, const char* text);
-void printMenuCentred(const struct Font& font, float v, const char* text);
+void printMenuLine(const Font& font, float u, float v, const char* text);
+void printMenuCentred(const Font& font, float v, const char* text);

@@ -5,6 +5,8 @@
 #include "frontend/high_score_screen.h"
 #include "frontend/mode_menu.h"
 #include "frontend/transition.h"
+#include "platform/window.h"
+#include "render/fonts.h"
 #include "platform/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
@@ -147,7 +149,38 @@ void stepAttractTables(float t, bool pressed) {
   }
 }
 
+constexpr PanelShape kTitlePanel = {-0.76f, 0.042f, 0.043f, 0.75f};
+constexpr float kTitleRowsU = -0.09f;
+constexpr float kTitleMarkerU = -0.13f;
+constexpr float kPromptV = 0.4f;
+
+void drawAttractTexts() {
+  beginScreenTexts();
+  setTextColour(kItemColour, 255);
+  printText(normalFont, kCentred, static_cast<float>(static_cast<int>(0.95f * windowHeight)), "-DEMO-");
+  printText(normalFont, kCentred, static_cast<float>(static_cast<int>(0.025f * windowHeight)), "-Press Fire-");
+  endScreenTexts();
+}
+
 }  // namespace
+
+void drawTitleScreen(const TitleView& view) {
+  beginScreen();
+  if (view.panel) drawScreenPanel(kTitlePanel, view.screen);
+  beginScreenTexts();
+  if (view.prompt) {
+    setTextColour(kItemColour, view.promptAlpha);
+    printMenuCentred(normalFont, kPromptV, "-Press Fire/Enter-");
+  }
+  if (view.menu) {
+    setTextColour(kItemColour, view.menuAlpha);
+    for (const TitleRow& row : kTitleRows) printMenuLine(normalFont, kTitleRowsU, row.v, row.text);
+    if (view.screen.cursor >= 1 && view.screen.cursor <= kTitleMenuRows)
+      printMenuLine(normalFont, kTitleMarkerU, kTitleRows[view.screen.cursor - 1].v, kCursorMarker);
+  }
+  endScreenTexts();
+  endScreen();
+}
 
 TitleView stepTitleScreen() {
   TitleView view{};
