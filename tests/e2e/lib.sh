@@ -3,7 +3,7 @@
 # as a player would run it.
 set -euo pipefail
 
-GAME_SOURCE=${1:?the staged game folder}
+GAME_SOURCE=$(cd "${1:?the staged game folder}" && pwd)
 WORK=$(mktemp -d /tmp/nx2-e2e.XXXXXX)
 GAME_PID=""
 XVFB_PID=""
