@@ -11,7 +11,7 @@ float menuBgCycle = 0.0f;
 float menuBgScroll = 0.0f;
 MenuBgVertex menuBgVerts[kMenuBgVertexCount] = {};
 
-const char* const kFooterDeveloper = "The Nyxarion 2 team";
+const char* const kFooterDeveloper = "Nyxarion 2 team";
 const char* const kFooterVersion = "v1.12.5.2";
 
 namespace {

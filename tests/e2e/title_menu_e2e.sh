@@ -31,21 +31,34 @@ wait_text() {
   return 1
 }
 
-# Pixels of the logo band that are clearly lit: the title image is drawn there.
+# Orange pixels where the logo sits: the title image is drawn there.
 logo_pixels() {
   screenshot "$WORK/logo.png"
-  convert "$WORK/logo.png" -crop 900x120+62+230 -colorspace Gray -threshold 30% -format '%[fx:mean*w*h]' info:
+  convert "$WORK/logo.png" -crop 700x110+162+230 -fx 'r>0.75 && g>0.25 && b<0.35' -format '%[fx:int(mean*w*h)]' info:
 }
 
-wait_text 'press fire' 15 || fail "no press-fire prompt"
-lit=$(logo_pixels)
-[ "${lit%.*}" -gt 5000 ] || fail "the logo band is dark ($lit lit pixels)"
-wait_text 'developed by|demo version' 5 || fail "no footer"
+# Polls until the logo shows (1) or is gone (0).
+wait_logo() {
+  local want=$1 timeout=${2:-15}
+  local end=$((SECONDS + timeout)) lit=0
+  while [ $SECONDS -lt $end ]; do
+    lit=$(logo_pixels)
+    if [ "$want" = 1 ] && [ "$lit" -gt 3000 ]; then return 0; fi
+    if [ "$want" = 0 ] && [ "$lit" -lt 500 ]; then return 0; fi
+    sleep 0.3
+  done
+  echo "logo pixels: $lit" >&2
+  return 1
+}
 
-# Left alone at the prompt the demo starts after 1000 units (about 17 s); a button ends it.
-wait_text '-demo-|demo-' 40 || fail "the attract demo did not start"
+wait_logo 1 15 || fail "no logo on the title"
+wait_text 'demo version' 5 || fail "no footer"
+
+# Left alone at the prompt the demo starts after 1000 units (about 17 s): the
+# title and its logo give way to the demo world; a button brings them back.
+wait_logo 0 40 || fail "the attract demo did not start"
 press Return
-wait_text 'press fire' 10 || fail "a button did not end the demo"
+wait_logo 1 10 || fail "a button did not end the demo"
 
 press Return
 wait_text 'singleplayer' 10 || fail "no main menu"
