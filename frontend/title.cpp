@@ -97,14 +97,12 @@ int32_t chooseTitleRow(int32_t row) {
 void readTitleMenuInput() {
   if (moveMenuCursor(kTitleMenuRows)) titleMenuIdle = 0.0f;
   if (menuActionFired(MA_SELECT)) {
-    nextGameState = chooseTitleRow(menuCursor);
+    leaveScreen(chooseTitleRow(menuCursor));
     requestSound(SND_MENU_BLIP);
-    screenPhase = SP_FADE_OUT;
     titleMenuIdle = 0.0f;
   }
   if (menuActionFired(MA_BACK) || titleMenuIdle > kTitleIdleLimit) {
-    nextGameState = GS_TITLE;
-    screenPhase = SP_FADE_OUT;
+    leaveScreen(GS_TITLE);
     attractTimer = 0.0f;
   }
   titleMenuIdle += screenDelta;
