@@ -56,8 +56,12 @@ int decodeInto(char* out, int room) {
   return filled;
 }
 
+// The file of the track now starting or playing, for messages.
+const char* currentTrackPath = "";
+
 void startTrack(const MusicTrack& track) {
   if (musicStream->open) closeMusicStream();
+  currentTrackPath = track.path;
   musicActive = 1;
   openMusicStream(track.path);
   startMusicStream();
@@ -65,7 +69,7 @@ void startTrack(const MusicTrack& track) {
 
 // After a failure the track is dropped: no retry each tick, no end of the game.
 void abandonTrack(const char* what) {
-  std::fprintf(stderr, "nyxarion2: music: %s\n", what);
+  std::fprintf(stderr, "nyxarion2: music %s: %s\n", currentTrackPath, what);
   try {
     closeMusicStream();
   } catch (const std::exception&) {
