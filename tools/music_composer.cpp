@@ -184,7 +184,7 @@ struct Player {
       case I_KICK: kick(start, v); break;
       case I_SNARE: snare(start, v); break;
       case I_HAT: hat(start, v, 0.035f, pan); break;
-      case I_OPEN_HAT: hat(start, v, 0.22f, pan); break;
+      case I_OPEN_HAT: hat(start, v, 0.12f, pan); break;
       case I_CRASH: crash(start, v); break;
     }
   }
