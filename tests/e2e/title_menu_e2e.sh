@@ -9,19 +9,24 @@ default_settings
 start_game
 win=$(wait_window) || fail "no window"
 
-# Lower-cased screen text, runs of spaces squeezed; light text reads better negated.
+# The menus' part of the screen, below the logo.
+MENU_AREA=600x400+212+350
+
+# Lower-cased screen text (of a part of the screen when given), runs of spaces
+# squeezed; light text reads better negated and enlarged.
 screen_text() {
+  local area=${1:-1024x768+0+0}
   screenshot "$WORK/shot.png"
-  convert "$WORK/shot.png" -colorspace Gray -negate "$WORK/ocr.png"
+  convert "$WORK/shot.png" -crop "$area" +repage -resize 200% -colorspace Gray -negate "$WORK/ocr.png"
   tesseract "$WORK/ocr.png" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
 }
 
 # Polls the screen until the text shows; OCR misses a word now and then.
 wait_text() {
-  local pattern=$1 timeout=${2:-15}
+  local pattern=$1 timeout=${2:-15} area=${3:-}
   local end=$((SECONDS + timeout))
   while [ $SECONDS -lt $end ]; do
-    screen_text >"$WORK/text.txt"
+    screen_text $area >"$WORK/text.txt"
     grep -qiE "$pattern" "$WORK/text.txt" && return 0
     sleep 0.3
   done
@@ -29,6 +34,15 @@ wait_text() {
   echo "--- last screen text ---" >&2
   cat "$WORK/text.txt" >&2
   return 1
+}
+
+# A frame of software GL on a busy machine can outlast the library's 150 ms
+# press, and a key that goes down and up between two frames is never seen.
+hold() {
+  xdotool keydown "$1"
+  sleep 0.4
+  xdotool keyup "$1"
+  sleep 0.1
 }
 
 # Orange pixels where the logo sits: the title image is drawn there.
@@ -57,27 +71,27 @@ wait_text 'demo version' 5 || fail "no footer"
 # Left alone at the prompt the demo starts after 1000 units (about 17 s): the
 # title and its logo give way to the demo world; a button brings them back.
 wait_logo 0 40 || fail "the attract demo did not start"
-press Return
+hold Return
 wait_logo 1 10 || fail "a button did not end the demo"
 
-press Return
-wait_text 'singleplayer' 10 || fail "no main menu"
-grep -q 'quit' "$WORK/text.txt" || wait_text 'quit' 5 || fail "no Quit row"
+hold Return
+wait_text 'singleplayer' 10 "$MENU_AREA" || fail "no main menu"
+grep -q 'quit' "$WORK/text.txt" || wait_text 'quit' 5 "$MENU_AREA" || fail "no Quit row"
 
 # Up from the first row lands on "Quit".
-press Up
-press Return
-wait_text 'quit the game' 10 || fail "no quit question"
-press Return  # "No"
-wait_text 'singleplayer' 10 || fail "No did not return to the main menu"
+hold Up
+hold Return
+wait_text 'quit the game' 10 "$MENU_AREA" || fail "no quit question"
+hold Return  # "No"
+wait_text 'singleplayer' 10 "$MENU_AREA" || fail "No did not return to the main menu"
 
 # One row up from "Quit" is "Credits".
-press Up
-press Return
+hold Up
+hold Return
 wait_text 'credits' 10 || fail "no credits page"
 wait_text 'dejavu' 5 || fail "the credits do not name the font"
-press Escape
-wait_text 'singleplayer' 10 || fail "the credits did not return to the main menu"
+hold Escape
+wait_text 'singleplayer' 10 "$MENU_AREA" || fail "the credits did not return to the main menu"
 
 close_window
 wait_exit
