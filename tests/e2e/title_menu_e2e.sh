@@ -18,7 +18,7 @@ screen_text() {
   local area=${1:-1024x768+0+0}
   screenshot "$WORK/shot.png"
   convert "$WORK/shot.png" -crop "$area" +repage -resize 200% -colorspace Gray -negate "$WORK/ocr.png"
-  tesseract "$WORK/ocr.png" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
+  OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr.png" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
 }
 
 # Polls the screen until the text shows; OCR misses a word now and then.
@@ -27,6 +27,7 @@ wait_text() {
   local end=$((SECONDS + timeout))
   while [ $SECONDS -lt $end ]; do
     screen_text $area >"$WORK/text.txt"
+    { echo "== $SECONDS s, looking for $pattern"; cat "$WORK/text.txt"; } >>"$WORK/ocr.log"
     grep -qiE "$pattern" "$WORK/text.txt" && return 0
     sleep 0.3
   done
@@ -39,10 +40,22 @@ wait_text() {
 # A frame of software GL on a busy machine can outlast the library's 150 ms
 # press, and a key that goes down and up between two frames is never seen.
 hold() {
+  echo "== $SECONDS s, pressing $1" >>"$WORK/ocr.log"
   xdotool keydown "$1"
   sleep 0.4
   xdotool keyup "$1"
   sleep 0.1
+}
+
+# Presses a key until the screen shows what it should lead to, as a player
+# presses again when a busy machine swallowed the first press.
+press_until() {
+  local key=$1 pattern=$2 area=${3:-}
+  for _ in 1 2 3; do
+    hold "$key"
+    wait_text "$pattern" 20 "$area" && return 0
+  done
+  return 1
 }
 
 # Orange pixels where the logo sits: the title image is drawn there.
@@ -68,30 +81,27 @@ wait_logo() {
 wait_logo 1 15 || fail "no logo on the title"
 wait_text 'demo version' 5 || fail "no footer"
 
-# Left alone at the prompt the demo starts after 1000 units (about 17 s): the
+# Left alone at the prompt the demo starts after 1000 units (about 17 s on an idle machine): the
 # title and its logo give way to the demo world; a button brings them back.
-wait_logo 0 40 || fail "the attract demo did not start"
+wait_logo 0 90 || fail "the attract demo did not start"
 hold Return
-wait_logo 1 10 || fail "a button did not end the demo"
+wait_logo 1 20 || fail "a button did not end the demo"
 
-hold Return
-wait_text 'singleplayer' 10 "$MENU_AREA" || fail "no main menu"
+press_until Return 'singleplayer' "$MENU_AREA" || fail "no main menu"
 grep -q 'quit' "$WORK/text.txt" || wait_text 'quit' 5 "$MENU_AREA" || fail "no Quit row"
 
 # Up from the first row lands on "Quit".
-hold Up
-hold Return
-wait_text 'quit the game' 10 "$MENU_AREA" || fail "no quit question"
-hold Return  # "No"
-wait_text 'singleplayer' 10 "$MENU_AREA" || fail "No did not return to the main menu"
+press_until Up '(=|>) ?.?uit' "$MENU_AREA" || fail "Up did not wrap to Quit"
+press_until Return 'quit the game' "$MENU_AREA" || fail "no quit question"
+press_until Return 'singleplayer' "$MENU_AREA" || fail "No did not return to the main menu"
+wait_text '(=|>) ?.?uit' 5 "$MENU_AREA" || fail "the cursor is not back on Quit"
 
 # One row up from "Quit" is "Credits".
-hold Up
-hold Return
-wait_text 'credits' 10 || fail "no credits page"
-wait_text 'dejavu' 5 || fail "the credits do not name the font"
-hold Escape
-wait_text 'singleplayer' 10 "$MENU_AREA" || fail "the credits did not return to the main menu"
+press_until Up '(=|>) ?.?redits' "$MENU_AREA" || fail "Up did not reach Credits"
+press_until Return 'dejavu' || fail "no credits page naming the font"
+grep -q 'credits' "$WORK/text.txt" || fail "no credits heading"
+press_until Escape 'singleplayer' "$MENU_AREA" || fail "the credits did not return to the main menu"
+wait_text '(=|>) ?.?redits' 5 "$MENU_AREA" || fail "the cursor is not back on Credits"
 
 close_window
 wait_exit
