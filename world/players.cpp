@@ -1,9 +1,214 @@
 #include "world/players.h"
 
-void initPlayerMng() {}
-void setPlayersFrameDelta(float /*dt*/) {}
-void drawPlayerShips() {}
-void getShipPosition(int /*ship*/, float& x, float& y) {
+#include "world/game_setup.h"
+
+PlayerMng playerMng;
+float playerSpeedFactor = 1.0f;
+float enemySpeedFactor = 1.0f;
+
+namespace {
+
+// The five multipliers of a ship class, in the order speed, refire, power, charge, armour.
+struct ClassPreset {
+  float speed, refire, power, charge, armor;
+};
+
+constexpr ClassPreset kClassPresets[kShipClassCount] = {
+    {1.4f, 1.1f, 0.7f, 0.9f, 0.65f},  // SC_A1
+    {1.2f, 1.0f, 0.8f, 0.9f, 0.75f},  // SC_A2
+    {0.9f, 0.9f, 0.9f, 0.9f, 0.9f},   // SC_A3
+    {0.8f, 0.9f, 0.9f, 0.9f, 1.5f},   // SC_B1
+    {0.6f, 0.9f, 0.9f, 0.9f, 2.0f},   // SC_B2
+    {0.7f, 0.8f, 1.2f, 0.7f, 1.2f},   // SC_AB1
+    {0.8f, 0.6f, 1.5f, 0.6f, 0.9f},   // SC_AB2
+};
+
+// The speed presets by score category modulo 4: Training, Pilot, Veteran, Turbo.
+struct SpeedPreset {
+  float player, enemy;
+};
+constexpr SpeedPreset kClassicSpeeds[4] = {{0.857f, 0.9f}, {1.286f, 1.6f}, {1.286f, 1.7f}, {1.714f, 2.0f}};
+constexpr SpeedPreset kOtherSpeeds[4] = {{1.0f, 0.8f}, {1.0f, 1.1f}, {1.0f, 1.15f}, {1.35f, 1.5f}};
+
+// Placeholder bolt and glow slots until the display lists are built: slot 0 draws nothing.
+int32_t placeholderShotMeshes[3] = {};
+int32_t placeholderGlowMeshes[3] = {};
+
+template <typename T>
+T byDifficulty(T training, T pilot, T veteran) {
+  if (difficulty == DIFF_TRAINING) return training;
+  return difficulty == DIFF_PILOT ? pilot : veteran;
+}
+
+int32_t startingLives() {
+  if (gameMode == GM_MISSION) return byDifficulty(5, 3, 3);
+  if (gameMode == GM_ENHANCED) return byDifficulty(5, 2, 1);
+  return byDifficulty(10, 3, 2);
+}
+
+void setMultipliers(PlayerObj& ship, const ClassPreset& preset, float extra) {
+  ship.speedMul = preset.speed + extra;
+  ship.refireMul = preset.refire + extra;
+  ship.powerMul = preset.power + extra;
+  ship.chargeMul = preset.charge + extra;
+  ship.armorMul = preset.armor + extra;
+}
+
+void clearBeams(PlayerObj& ship) {
+  ship.wideBeamTimer = ship.laserTimer = ship.omegaTimer = 0.0f;
+  ship.laserRequest = ship.wideBeamRequest = ship.omegaRequest = 0;
+}
+
+}  // namespace
+
+PlayerObj::PlayerObj() : hitFlash(new FlashTimer) {}
+
+PlayerObj::~PlayerObj() {
+  clearObjList(shots, shots);
+  clearObjList(weaponChargeParticles, weaponChargeParticles);
+  clearObjList(boostChargeParticles, boostChargeParticles);
+  while (debris) {
+    DebrisNode* const following = debris->next;
+    delete debris;
+    debris = following;
+  }
+  delete hitFlash;
+}
+
+void initPlayerMng() {
+  playerMng.players = new PlayerObj[2];
+  playerMng.laserDamage = 0.9f;
+  playerMng.wideBeamDamage = 0.3f;
+  playerMng.omegaDamage = 0.27f;
+  playerMng.shotMeshes = placeholderShotMeshes;
+  playerMng.glowMeshes = placeholderGlowMeshes;
+  for (int i = 0; i < 2; ++i) {
+    playerMng.players[i].shotMeshes = playerMng.shotMeshes;
+    playerMng.players[i].shotGlowMeshes = playerMng.glowMeshes;
+  }
+  initShipMeshTables();
+}
+
+int32_t playedShipCount() {
+  if (playerCount < 0) return 0;
+  return playerCount > 2 ? 2 : playerCount;
+}
+
+void setPlayersFrameDelta(float dt) {
+  playerMng.dt = dt;
+  if (!playerMng.players) return;
+  for (int i = 0; i < playedShipCount(); ++i) playerMng.players[i].dt = dt;
+}
+
+void newGame(PlayerMng& mng, int32_t category) {
+  for (int i = 0; i < playedShipCount(); ++i) resetPlayerForNewGame(i, mng.players[i]);
+  clearPlayerShots(mng);
+  const int32_t preset = category % 4;
+  if (preset < 0) return;
+  const SpeedPreset& speeds = gameMode == GM_CLASSIC ? kClassicSpeeds[preset] : kOtherSpeeds[preset];
+  playerSpeedFactor = speeds.player;
+  enemySpeedFactor = speeds.enemy;
+}
+
+void resetPlayerForNewGame(int32_t index, PlayerObj& ship) {
+  ship.index = index;
+  ship.difficulty = difficulty;
+  ship.mode = gameMode;
+  ship.y = index == 0 ? 0.0f : 2.0f;
+  ship.x = -15.0f;
+  ship.rotX = 0.0f;
+
+  ship.state = PS_ACTIVE;
+  ship.meshesDirty = 1;
+  ship.chain = ship.chainHit = ship.specialAmmo = 0;
+  ship.moveFactor = 1.0f;
+  ship.moveRecovery = 0;
+  ship.moveRecoveryTimer = 0.0f;
+  ship.lifeRequest = false;
+
+  ship.lives = startingLives();
+  ship.score = (gameMode == GM_CLASSIC && modeVariant == 1) ? byDifficulty(500.0f, 200.0f, 0.0f) : 0.0f;
+
+  ship.health = 100.0f;
+  ship.extraLivesAwarded = ship.hitState = 0;
+  ship.fireCooldown = ship.charge = ship.hyperEnergy = 0.0f;
+  ship.hyperActive = 0;
+  *ship.hitFlash = FlashTimer{};
+  clearObjList(ship.weaponChargeParticles, ship.weaponChargeParticles);
+  clearBeams(ship);
+
+  ship.chargeBonusGiven = false;
+  if (gameMode == GM_CLASSIC) {
+    // Classic keeps the upgrade levels of the previous run.
+    setMultipliers(ship, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, 0.0f);
+    return;
+  }
+  ship.speedLevel = ship.refireLevel = ship.powerLevel = ship.chargeLevel = ship.armorLevel = 0;
+  const int32_t shipClass = ship.shipClass >= 0 && ship.shipClass < kShipClassCount ? ship.shipClass : SC_A3;
+  setMultipliers(ship, kClassPresets[shipClass], gameMode == GM_ENHANCED ? 0.1f : 0.0f);
+}
+
+void clearPlayerShots(PlayerMng& mng) {
+  for (int i = 0; i < playedShipCount(); ++i) clearObjList(mng.players[i].shots, mng.players[i].shots);
+}
+
+void preparePlayersForArea(PlayerMng& mng) {
+  clearPlayerShots(mng);
+  for (int i = 0; i < playedShipCount(); ++i) {
+    PlayerObj& ship = mng.players[i];
+    ship.chain = ship.chainHit = 0;
+    const bool lightClass = ship.shipClass == SC_A1 || ship.shipClass == SC_A2;
+    if (lightClass && (level >= 3 || modeVariant != 0) && !ship.chargeBonusGiven) {
+      // The "Quick Charge" of the light classes, once per run.
+      if (gameMode == GM_ENHANCED)
+        ship.chargeMul += modeVariant == 1 ? 1.2f : 0.8f;
+      else if (gameMode == GM_MISSION)
+        ship.chargeMul += 0.6f;
+      ship.chargeBonusGiven = true;
+    }
+    ship.y = 2.0f * static_cast<float>(ship.index);
+    ship.x = -15.0f;
+    ship.charge = ship.fireCooldown = 0.0f;
+    clearBeams(ship);
+    if (ship.state != PS_OUT) ship.health = 100.0f;
+  }
+}
+
+bool addUpgradeLevel(PlayerObj& ship, int32_t kind) {
+  int32_t* levelField = nullptr;
+  float* multiplier = nullptr;
+  switch (kind) {
+    case 2: levelField = &ship.speedLevel; multiplier = &ship.speedMul; break;
+    case 3: levelField = &ship.refireLevel; multiplier = &ship.refireMul; break;
+    case 4: levelField = &ship.powerLevel; multiplier = &ship.powerMul; break;
+    case 5: levelField = &ship.chargeLevel; multiplier = &ship.chargeMul; break;
+    case 6: levelField = &ship.armorLevel; multiplier = &ship.armorMul; break;
+    default: return false;
+  }
+  if (*levelField >= 5) return false;
+  *levelField += 1;
+  *multiplier += ship.upgradeStep;
+  return true;
+}
+
+void endHyperMode(PlayerObj& ship) {
+  if (ship.hyperActive == 0) return;
+  ship.speedMul -= ship.hyperSpeedBonus;
+  ship.refireMul -= ship.hyperRefireBonus;
+  ship.powerMul -= ship.hyperPowerBonus;
+  ship.armorMul -= ship.hyperArmorBonus;
+  ship.hyperActive = 0;
+}
+
+void getShipPosition(int ship, float& x, float& y) {
   x = 0.0f;
   y = 0.0f;
+  if (!playerMng.players || ship < 0 || ship > 1) return;
+  x = playerMng.players[ship].x;
+  y = playerMng.players[ship].y;
 }
+
+void initShipMeshTables() {}
+void buildPlayerQuadLists(PlayerMng& /*mng*/) {}
+void rebuildShipMeshes(int32_t /*index*/) {}
+void drawPlayerShips() {}
