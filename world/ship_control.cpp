@@ -173,7 +173,7 @@ void spawnGameOverDebris() {
     const float phi = static_cast<float>(randomValue() % 628) * 0.01f;
     const bool even = randomValue() % 2 == 0;
     const int r = (even || particles < 0.6f) ? randomValue() % 80 + 40 : randomValue() % 30 + 10;
-    const float l = static_cast<float>(r) * 0.01f;
+    const float l = static_cast<float>(r) / 100.0f;  // exact at r = 40, the first large piece
     DebrisNode* const node = new DebrisNode;
     node->dx = std::cos(phi) * std::sin(theta) * l;
     node->dy = std::sin(phi) * std::sin(theta) * l;
