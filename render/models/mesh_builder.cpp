@@ -13,7 +13,7 @@ Vec3 normalised(Vec3 a) {
 namespace {
 
 // Below this a triangle counts as having no area (model units squared).
-constexpr double kMinDoubleArea = 1e-10;
+constexpr double kMinDoubleArea = 1e-7;
 
 }  // namespace
 

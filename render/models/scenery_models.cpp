@@ -85,7 +85,8 @@ MeshData buildSky() {
         const double azimuth = -2.0 * kPi * s;
         const Vec3 p{kSkyRadius * std::cos(elevation) * std::cos(azimuth), kSkyRadius * std::sin(elevation),
                      kSkyRadius * std::cos(elevation) * std::sin(azimuth)};
-        return SurfacePoint{p, 2.0 * s, std::max(0.0, elevation) / (kPi / 2.0)};
+        // Kept off the texture's very edge, where filtering would wrap round to the zenith.
+        return SurfacePoint{p, 2.0 * s, std::max(0.01, elevation / (kPi / 2.0))};
       },
       kSkyAround, kSkyRows, true);
   // The surface faces out; the dome is seen from inside, so turn every triangle and normal round.

@@ -8,7 +8,7 @@ constexpr double kTerrainTileSize = 179.0;
 constexpr double kTerrainScale = 1.6666;
 constexpr double kTerrainLowest = -3.3, kTerrainHighest = 11.9;
 // Cells along each side: the tile has 2 x kTerrainCells^2 triangles.
-constexpr int kTerrainCells = 32;
+constexpr int kTerrainCells = 28;
 // The sky dome: radius 100 about the eye, from y -19.5 up to the zenith, seen from inside.
 constexpr double kSkyRadius = 100.0, kSkyLowest = -19.5;
 
