@@ -49,7 +49,7 @@ void addWingPairZ(MeshData& mesh, Vec3 rootLead, Vec3 tipLead, double rootChord,
 // A small dart: slim body, swept wings up and down.
 MeshData dart() {
   MeshData m;
-  addHull(m, -1.0, 0.8, 0.18, 0.2, 2.0, 0.7, 12, 12);
+  addHull(m, -1.0, 0.8, 0.18, 0.2, 2.0, 0.7, 8, 8);
   addWingPairY(m, {-0.2, 0.1, 0.0}, {0.5, 0.75, 0.0}, 0.8, 0.3, 0.12, 8, 5);
   addCone(m, {0.75, 0.0, 0.0}, {1.0, 0.0, 0.0}, 0.09, 8);
   normaliseExtent(m, 0.55);
@@ -59,10 +59,10 @@ MeshData dart() {
 // A bug fighter: a fat body, forward-swept wings with pods at their tips.
 MeshData bug() {
   MeshData m;
-  addHull(m, -0.9, 0.9, 0.32, 0.32, 2.2, 0.6, 16, 14);
-  addWingPairY(m, {0.1, 0.2, 0.0}, {-0.3, 0.8, 0.0}, 0.7, 0.35, 0.14, 10, 6);
-  for (double side : {1.0, -1.0}) addEllipsoid(m, {-0.3, 0.85 * side, 0.0}, {0.38, 0.11, 0.11}, 12, 8);
-  addEllipsoid(m, {-0.45, 0.16, 0.0}, {0.35, 0.16, 0.18}, 10, 6);
+  addHull(m, -0.9, 0.9, 0.32, 0.32, 2.2, 0.6, 11, 9);
+  addWingPairY(m, {0.1, 0.2, 0.0}, {-0.3, 0.8, 0.0}, 0.7, 0.35, 0.14, 7, 6);
+  for (double side : {1.0, -1.0}) addEllipsoid(m, {-0.3, 0.85 * side, 0.0}, {0.38, 0.11, 0.11}, 8, 8);
+  addEllipsoid(m, {-0.45, 0.16, 0.0}, {0.35, 0.16, 0.18}, 7, 6);
   normaliseExtent(m, 0.6);
   return m;
 }
@@ -78,7 +78,7 @@ MeshData manta() {
         return BodySection{x, 0.0, 0.9 * span, 0.22 * std::sqrt(std::sin(kPi * t)), 2.4};
       },
       24, 16);
-  addEllipsoid(m, {-0.35, 0.0, 0.14}, {0.4, 0.18, 0.16}, 12, 8);
+  addEllipsoid(m, {-0.35, 0.0, 0.14}, {0.4, 0.18, 0.16}, 8, 8);
   for (double side : {1.0, -1.0}) {
     WingSpec fin{{0.3, 0.35 * side, 0.05}, {0.95, 0.55 * side, 0.45}, 0.5, 0.2, 0.14, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
     addWing(m, fin, 8, 5);
@@ -92,11 +92,11 @@ MeshData twinHull() {
   MeshData m;
   for (double side : {1.0, -1.0}) {
     const MeshData::Mark mark = m.mark();
-    addHull(m, -0.95, 0.9, 0.17, 0.2, 2.4, 0.55, 12, 12);
+    addHull(m, -0.95, 0.9, 0.17, 0.2, 2.4, 0.55, 8, 8);
     m.translate(mark, {0.0, 0.42 * side, 0.0});
   }
   addWingPairY(m, {-0.3, 0.0, 0.0}, {-0.1, 0.45, 0.0}, 0.9, 0.7, 0.12, 8, 4);
-  addEllipsoid(m, {-0.2, 0.0, 0.05}, {0.45, 0.16, 0.2}, 12, 8);
+  addEllipsoid(m, {-0.2, 0.0, 0.05}, {0.45, 0.16, 0.2}, 8, 8);
   for (double side : {1.0, -1.0}) addCone(m, {0.85, 0.42 * side, 0.0}, {1.05, 0.42 * side, 0.0}, 0.08, 8);
   normaliseExtent(m, 0.65);
   return m;
@@ -105,10 +105,10 @@ MeshData twinHull() {
 // An arrowhead with a ring about its waist.
 MeshData arrowhead() {
   MeshData m;
-  addHull(m, -1.0, 0.7, 0.22, 0.22, 3.0, 0.5, 12, 12);
+  addHull(m, -1.0, 0.7, 0.22, 0.22, 3.0, 0.5, 8, 8);
   addWingPairY(m, {-0.3, 0.12, 0.0}, {0.55, 0.85, 0.0}, 0.75, 0.25, 0.12, 8, 5);
   addWingPairZ(m, {-0.1, 0.0, 0.12}, {0.5, 0.0, 0.5}, 0.6, 0.2, 0.12, 8, 4);
-  addTorus(m, {0.3, 0.0, 0.0}, {1.0, 0.0, 0.0}, 0.42, 0.05, 16, 6);
+  addTorus(m, {0.3, 0.0, 0.0}, {1.0, 0.0, 0.0}, 0.42, 0.05, 11, 6);
   normaliseExtent(m, 0.65);
   return m;
 }
@@ -116,8 +116,8 @@ MeshData arrowhead() {
 // A heavy cruiser: a long hull, four engine pods, fins above and below.
 MeshData cruiser() {
   MeshData m;
-  addHull(m, -1.0, 1.0, 0.3, 0.34, 3.0, 0.45, 20, 20);
-  addEllipsoid(m, {-0.5, 0.18, 0.0}, {0.35, 0.18, 0.16}, 12, 8);
+  addHull(m, -1.0, 1.0, 0.3, 0.34, 3.0, 0.45, 13, 13);
+  addEllipsoid(m, {-0.5, 0.18, 0.0}, {0.35, 0.18, 0.16}, 8, 8);
   for (double y : {0.45, -0.45})
     for (double z : {0.3, -0.3}) {
       const MeshData::Mark pod = m.mark();
@@ -148,8 +148,8 @@ MeshData saucer() {
       24, 10);
   // The disc above lies along x; turn it so that it faces the viewer (axis z).
   rotatePart(m, {}, {0.0, 1.0, 0.0}, 90.0);
-  addEllipsoid(m, {0.0, 0.0, 0.15}, {0.4, 0.4, 0.25}, 16, 10);
-  addTorus(m, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, 0.9, 0.08, 32, 8);
+  addEllipsoid(m, {0.0, 0.0, 0.15}, {0.4, 0.4, 0.25}, 11, 7);
+  addTorus(m, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, 0.9, 0.08, 21, 8);
   normaliseExtent(m, 0.6);
   return m;
 }
@@ -157,8 +157,8 @@ MeshData saucer() {
 // A ring craft: a hoop about a core, held by three spokes.
 MeshData ringCraft() {
   MeshData m;
-  addTorus(m, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, 0.8, 0.15, 32, 10);
-  addEllipsoid(m, {0.0, 0.0, 0.0}, {0.35, 0.35, 0.35}, 16, 10);
+  addTorus(m, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, 0.8, 0.15, 21, 7);
+  addEllipsoid(m, {0.0, 0.0, 0.0}, {0.35, 0.35, 0.35}, 11, 7);
   for (int k = 0; k < 3; ++k) {
     const double a = 2.0 * kPi * k / 3.0 + kPi;
     const MeshData::Mark mark = m.mark();
@@ -177,14 +177,14 @@ MeshData ringCraft() {
 // A spinner: a body with three wings at equal angles about its length.
 MeshData spinner() {
   MeshData m;
-  addHull(m, -1.0, 0.8, 0.22, 0.22, 2.0, 0.6, 16, 14);
+  addHull(m, -1.0, 0.8, 0.22, 0.22, 2.0, 0.6, 11, 9);
   for (int k = 0; k < 3; ++k) {
     const MeshData::Mark mark = m.mark();
     WingSpec w{{-0.3, 0.12, 0.0}, {0.4, 0.9, 0.0}, 0.8, 0.35, 0.12, {1.0, 0.0, 0.0}, {0.0, 0.0, 1.0}};
-    addWing(m, w, 10, 6);
+    addWing(m, w, 7, 6);
     rotatePart(m, mark, {1.0, 0.0, 0.0}, 120.0 * k);
   }
-  addTorus(m, {0.55, 0.0, 0.0}, {1.0, 0.0, 0.0}, 0.2, 0.05, 16, 6);
+  addTorus(m, {0.55, 0.0, 0.0}, {1.0, 0.0, 0.0}, 0.2, 0.05, 11, 6);
   normaliseExtent(m, 0.6);
   return m;
 }
@@ -192,7 +192,7 @@ MeshData spinner() {
 // A mine: a ball with six spikes.
 MeshData spikedMine() {
   MeshData m;
-  addEllipsoid(m, {0.0, 0.0, 0.0}, {0.55, 0.55, 0.55}, 14, 10);
+  addEllipsoid(m, {0.0, 0.0, 0.0}, {0.55, 0.55, 0.55}, 9, 7);
   const Vec3 directions[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const Vec3& d : directions) addCone(m, d * 0.45, d * 1.0, 0.16, 8);
   normaliseExtent(m, 0.5);
@@ -202,7 +202,7 @@ MeshData spikedMine() {
 // A claw: a body with two prongs reaching forward.
 MeshData claw() {
   MeshData m;
-  addHull(m, -0.6, 0.9, 0.3, 0.26, 2.2, 0.6, 16, 12);
+  addHull(m, -0.6, 0.9, 0.3, 0.26, 2.2, 0.6, 11, 8);
   for (double side : {1.0, -1.0}) {
     // Each prong bends forward from the body's side.
     m.addSurface(
@@ -215,7 +215,7 @@ MeshData claw() {
         },
         10, 14, true);
   }
-  addEllipsoid(m, {-0.35, 0.0, 0.18}, {0.22, 0.12, 0.12}, 10, 6);
+  addEllipsoid(m, {-0.35, 0.0, 0.18}, {0.22, 0.12, 0.12}, 7, 6);
   normaliseExtent(m, 0.6);
   return m;
 }
@@ -243,7 +243,7 @@ MeshData crystal() {
 // A mothership: a long armoured hull with a bridge, wings, engines and turrets.
 MeshData mothership() {
   MeshData m;
-  addHull(m, -1.0, 1.0, 0.28, 0.36, 3.5, 0.35, 28, 28);
+  addHull(m, -1.0, 1.0, 0.28, 0.36, 3.5, 0.35, 19, 19);
   addBody(
       m,
       [](double t) {
@@ -251,8 +251,8 @@ MeshData mothership() {
         return BodySection{0.0 + 0.7 * t, 0.28, 0.16 * f, 0.14 * f, 3.0};
       },
       16, 10);
-  addWingPairY(m, {-0.3, 0.2, 0.0}, {0.4, 0.85, 0.0}, 1.0, 0.45, 0.1, 12, 8);
-  addWingPairZ(m, {-0.1, 0.0, 0.3}, {0.5, -0.05, 0.8}, 0.8, 0.35, 0.1, 12, 6);
+  addWingPairY(m, {-0.3, 0.2, 0.0}, {0.4, 0.85, 0.0}, 1.0, 0.45, 0.1, 8, 8);
+  addWingPairZ(m, {-0.1, 0.0, 0.3}, {0.5, -0.05, 0.8}, 0.8, 0.35, 0.1, 8, 6);
   for (double y : {0.55, -0.55}) {
     addBody(
         m,
@@ -261,10 +261,10 @@ MeshData mothership() {
           return BodySection{1.0 - 0.9 * t, y, r, r, 2.0};
         },
         14, 10);
-    addTorus(m, {0.95, y, 0.0}, {1.0, 0.0, 0.0}, 0.13, 0.03, 14, 6);
+    addTorus(m, {0.95, y, 0.0}, {1.0, 0.0, 0.0}, 0.13, 0.03, 9, 6);
   }
   for (double x : {-0.55, -0.2, 0.15}) {
-    addEllipsoid(m, {x, -0.25, 0.0}, {0.09, 0.09, 0.09}, 10, 6);
+    addEllipsoid(m, {x, -0.25, 0.0}, {0.09, 0.09, 0.09}, 7, 6);
     addBody(
         m, [&](double t) { return BodySection{x - 0.3 * t, -0.3, 0.025, 0.025, 2.0}; }, 6, 1);
   }
