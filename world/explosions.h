@@ -7,3 +7,5 @@ extern float particles;
 void spawnExplosion(float x, float y, float z, int32_t kind, int32_t mode);
 void updateExplosions(float dt);
 void drawExplosions(int pass);
+// The explosion quads, made while the display lists are built.
+void buildExplosionQuads();
