@@ -1,5 +1,7 @@
 #include "world/bolts.h"
 
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <limits>
 
@@ -8,6 +10,8 @@
 #include "net/protocol.h"
 #include "net/state.h"
 #include "platform/dispatch.h"
+#include "render/meshes.h"
+#include "render/textures.h"
 #include "world/boss.h"
 #include "world/cutscenes.h"
 #include "world/enemy_manager.h"
@@ -308,7 +312,131 @@ void updateChargeParticles() {
   }
 }
 
-void PlayerProjectile::draw() {}
-void BulletParticle::draw() {}
-void drawPlayerShots() {}
-void drawChargeParticles() {}
+// The animated-shot frame of a phase: below 2 the first, below 4 the second, else the third.
+int animFrame(float phase) { return phase < 2.0f ? 0 : (phase < 4.0f ? 1 : 2); }
+
+namespace {
+
+constexpr int32_t kShotTextures[3] = {TEX_ANIMBULLET1, TEX_ANIMBULLET2, TEX_ANIMBULLET3};
+constexpr int32_t kShotMasks[3] = {TEX_ANIMBULLET1A, TEX_ANIMBULLET2A, TEX_ANIMBULLET3A};
+
+void bindTexture(int32_t slot) { glBindTexture(GL_TEXTURE_2D, textures[slot]); }
+
+void boltColour(int32_t kind, int32_t owner) {
+  if (kind == BK_NORMAL)
+    owner == 0 ? glColor4ub(192, 255, 255, 255) : glColor4ub(0, 64, 255, 255);
+  else if (kind == BK_CHARGE)
+    glColor4ub(255, 225, 192, 255);
+  else
+    glColor4ub(255, 128, 0, 255);
+}
+
+void chargeGlowColour(float charge) {
+  if (charge < kChargeBoltLevel)
+    glColor4ub(128, 200, 255, 64);
+  else if (charge < kSuperChargeLevel || level == 3 || level == 4)
+    glColor4ub(255, 200, 128, 92);
+  else
+    glColor4ub(255, 128, 0, 128);
+}
+
+void drawChargeGlow(const PlayerObj& ship) {
+  glPushMatrix();
+  glTranslatef(ship.x, ship.y, -20.0f);
+  glDisable(GL_DEPTH_TEST);
+  bindTexture(kShotTextures[animFrame(ship.animPhase)]);
+  chargeGlowColour(ship.charge);
+  glBegin(GL_TRIANGLE_STRIP);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex3f(-1.1f, -0.775f, 0.0f);
+  glTexCoord2f(1.0f, 1.0f);
+  glVertex3f(1.6f, -0.775f, 0.0f);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex3f(-1.1f, 0.725f, 0.0f);
+  glTexCoord2f(1.0f, 0.0f);
+  glVertex3f(1.6f, 0.725f, 0.0f);
+  glEnd();
+  glEnable(GL_DEPTH_TEST);
+  glPopMatrix();
+}
+
+// One pass over a ship's weapon particles, each at its offset plus (shiftX or its jitter, 0, 0).
+void drawWeaponParticles(const PlayerObj& ship, bool hyperPass) {
+  for (const GameObj* obj = ship.weaponChargeParticles; obj; obj = obj->next) {
+    if (obj->alive != 1) continue;
+    const auto& particle = *static_cast<const ChargeParticle*>(obj);
+    const uint8_t alpha = static_cast<uint8_t>(static_cast<int>(255.0f - 127.5f * particle.distance));
+    glColor4ub(64, 64, 255, hyperPass ? static_cast<uint8_t>(alpha * 0.4f) : alpha);
+    glPushMatrix();
+    glTranslatef(particle.offsetX + (hyperPass ? particle.jitter : 1.0f), particle.offsetY, particle.offsetZ);
+    drawMesh(particle.mesh, 1.0f - 0.5f * particle.distance);
+    glPopMatrix();
+  }
+}
+
+}  // namespace
+
+void PlayerProjectile::draw() {
+  if (alive == 0) return;
+  const int frame = animFrame(animPhase);
+  glPushMatrix();
+  glTranslatef(x, y, z - 20.0f);
+  // Darken through the mask, then add the bolt's colour.
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  glColor4ub(255, 255, 255, 255);
+  bindTexture(kShotMasks[frame]);
+  drawMeshCulled(mesh, 1.0f, x, y, z);
+  glBlendFunc(GL_ONE, GL_ONE);
+  boltColour(kind, owner);
+  bindTexture(kShotTextures[frame]);
+  drawMeshCulled(mesh, 1.0f, x, y, z);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glPopMatrix();
+  for (GameObj* dot = trail; dot; dot = dot->next)
+    if (dot->alive == 1) dot->draw();
+}
+
+void BulletParticle::draw() {
+  if (alive == 0) return;
+  bindTexture(TEX_PARTICLE);
+  if (kind == BK_NORMAL)
+    glColor4ub(128, 200, 255, alpha);
+  else if (kind == BK_CHARGE)
+    glColor4ub(255, 200, 128, alpha);
+  else
+    glColor4ub(255, 128, 0, alpha);
+  glPushMatrix();
+  glTranslatef(x, y, z - 20.0f);
+  drawMeshCulled(mesh, 1.0f, x, y, z);
+  glPopMatrix();
+}
+
+void drawPlayerShots() {
+  if (gameMode == GM_CLASSIC || !playerMng.players) return;
+  glEnable(GL_BLEND);
+  for (int i = 0; i < playedShipCount(); ++i) {
+    const PlayerObj& ship = playerMng.players[i];
+    for (GameObj* bolt = ship.shots; bolt; bolt = bolt->next)
+      if (bolt->alive == 1) bolt->draw();
+    if (ship.charge > 0.0f && introCutsceneRequest <= 0) drawChargeGlow(ship);
+  }
+  glDisable(GL_BLEND);
+}
+
+void drawChargeParticles() {
+  if (gameMode == GM_CLASSIC || introCutsceneRequest > 0 || !playerMng.players) return;
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  bindTexture(TEX_PARTICLE);
+  for (int i = 0; i < playedShipCount(); ++i) {
+    const PlayerObj& ship = playerMng.players[i];
+    if (ship.state == PS_FLY_IN || ship.hyperActive) continue;
+    glPushMatrix();
+    glTranslatef(ship.x, ship.y, -20.0f);
+    if (ship.charge > 0.0f) drawWeaponParticles(ship, false);
+    if (ship.hyperEnergy > 0.0f && ship.hyperEnergy < 1000.0f) drawWeaponParticles(ship, true);
+    glPopMatrix();
+  }
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}

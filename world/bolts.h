@@ -78,6 +78,8 @@ class BoostChargeParticle : public ChargeParticle {
   int32_t player = 0;
 };
 
+// The animated-shot texture frame (0..2) of a phase 0..6.
+int animFrame(float phase);
 // Request -1 on the charge-up sound: stops it.
 void stopChargeSound();
 

@@ -2,9 +2,12 @@
 #pragma once
 #include <cstdint>
 
+#include "render/meshes.h"
 #include "world/objects.h"
 
 struct TrailNode;
+
+constexpr int kShipCount = 2;
 
 enum PlayerState {
   PS_NONE = 0,  // never reset
@@ -95,6 +98,8 @@ struct PlayerMng {
   PlayerObj* players = nullptr;  // exactly two
   int32_t* shotMeshes = nullptr;  // bolt quads by kind 1..3
   int32_t particleQuad = 0;
+  MeshDesc hullDescs[kShipClassCount];     // only SC_A3 has a model
+  MeshDesc cockpitDescs[kShipClassCount];
   float meshScale = 0.4f;  // applied when a ship model is (re)compiled
   float dt = 0.0f;
   float laserDamage = 0.9f;

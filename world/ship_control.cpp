@@ -1,5 +1,7 @@
 #include "world/ship_control.h"
 
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <mutex>
 
@@ -8,6 +10,8 @@
 #include "frontend/transition.h"
 #include "net/state.h"
 #include "platform/dispatch.h"
+#include "render/meshes.h"
+#include "render/textures.h"
 #include "world/bolts.h"
 #include "world/boss.h"
 #include "world/cutscenes.h"
@@ -368,4 +372,66 @@ void clearGameOverDebris() {
   }
 }
 
-void drawGameOverDebris() {}
+namespace {
+
+void debrisColour(const DebrisNode& node, uint8_t d) {
+  if (!node.small)
+    glColor4ub(255, 0, 0, d);
+  else if (d <= 128)
+    glColor4ub(static_cast<uint8_t>(d + 128 > 255 ? 255 : d + 128), static_cast<uint8_t>(128 - d),
+               static_cast<uint8_t>(128 - d), d);
+  else
+    glColor4ub(255, static_cast<uint8_t>(2 * d - 255), 0, d);
+}
+
+void drawViewQuad() {
+  glBegin(GL_TRIANGLE_STRIP);
+  glVertex3f(-1.0f, -1.0f, -1.0f);
+  glVertex3f(1.0f, -1.0f, -1.0f);
+  glVertex3f(-1.0f, 1.0f, -1.0f);
+  glVertex3f(1.0f, 1.0f, -1.0f);
+  glEnd();
+}
+
+// Late in the blast the picture darkens to red: multiplied, then added.
+void drawRedVeil(float blastSize) {
+  const float fade = 255.0f - (blastSize - 12.5f) * 98.07f;
+  const uint8_t m = static_cast<uint8_t>(fade > 0.0f ? fade : 0.0f);
+  glPushMatrix();
+  glLoadIdentity();
+  glDisable(GL_TEXTURE_2D);
+  glBlendFunc(GL_DST_COLOR, GL_ZERO);
+  glColor4ub(m, m, m, m);
+  drawViewQuad();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glColor4ub(128, 0, 0, static_cast<uint8_t>(255 - m));
+  drawViewQuad();
+  glEnable(GL_TEXTURE_2D);
+  glPopMatrix();
+}
+
+}  // namespace
+
+void drawGameOverDebris() {
+  if (!playerMng.players) return;
+  const PlayerObj& ship = playerMng.players[0];
+  const float size = playerMng.blastSize;
+  const uint8_t d = static_cast<uint8_t>(static_cast<int>(playerMng.blastGrowth * 1700.0f - 255.0f));
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBindTexture(GL_TEXTURE_2D, textures[TEX_PARTICLE]);
+  glPushMatrix();
+  glTranslatef(ship.x, ship.y, -20.0f);
+  for (const DebrisNode* node = ship.debris; node; node = node->next) {
+    const float px = node->dx * size, py = node->dy * size, pz = node->dz * size;
+    debrisColour(*node, d);
+    glPushMatrix();
+    glTranslatef(px, py, pz);
+    drawMeshCulled(playerMng.particleQuad, 1.0f, ship.x + px, ship.y + py, pz);
+    glPopMatrix();
+  }
+  glPopMatrix();
+  if (size > 12.5f) drawRedVeil(size);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
