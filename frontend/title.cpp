@@ -217,7 +217,7 @@ void startAttractDemo() {
   level = kDemoLevel;
   difficulty = DIFF_VETERAN;
   gameMode = GM_ENHANCED;
-  setPlayerShipsX(kDemoShipX);
+  for (int ship = 0; ship < 2; ++ship) playerMng.players[ship].x = kDemoShipX;
   enemyMng.spawnTimer = 0.0f;
   scrollRate = 0.0f;
   scrollRampTime = 0.0f;

@@ -8,4 +8,5 @@ void spawnTunnelParticles(float /*dt*/) {}
 void updateTunnel(float /*dt*/) {}
 void drawTunnel() {}
 void drawScrollingParticles() {}
+void buildScrollerMeshes() {}
 int32_t scrollingScenery = 0;

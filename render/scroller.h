@@ -10,5 +10,7 @@ void spawnTunnelParticles(float dt);
 void updateTunnel(float dt);
 void drawTunnel();
 void drawScrollingParticles();
+// The streak and tunnel meshes, made while the display lists are built.
+void buildScrollerMeshes();
 
 extern int32_t scrollingScenery;  // 1: the streams of streaks run

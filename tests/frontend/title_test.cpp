@@ -8,6 +8,7 @@
 #include "render/scroller.h"
 #include "tests/frontend/screen_fixture.h"
 #include "world/game_setup.h"
+#include "world/players.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class TitleTest : public ScreenTest {
     attractStep = 0;
     scoreCategory = 0;
     frameDelta = 1.0f;
+    if (!playerMng.players) initPlayerMng();
   }
 
   // The main menu, shown and waiting for input.
@@ -187,6 +189,8 @@ TEST_F(TitleTest, PromptLeftAloneStartsTheDemoUnderTheCover) {
   EXPECT_EQ(gameMode, GM_ENHANCED);
   EXPECT_EQ(scrollSpeed, 1.0f);
   EXPECT_EQ(scrollingScenery, 0);
+  EXPECT_EQ(playerMng.players[0].x, -20.0f) << "the ships wait left of the play area";
+  EXPECT_EQ(playerMng.players[1].x, -20.0f);
   EXPECT_EQ(attractTimer, 0.0f);
   EXPECT_EQ(attractStep, 0);
 }
