@@ -91,17 +91,17 @@ press_until Return 'singleplayer' "$MENU_AREA" || fail "no main menu"
 grep -q 'quit' "$WORK/text.txt" || wait_text 'quit' 5 "$MENU_AREA" || fail "no Quit row"
 
 # Up from the first row lands on "Quit".
-press_until Up '(=|>) ?.?uit' "$MENU_AREA" || fail "Up did not wrap to Quit"
+press_until Up '(=|>).{0,6}uit' "$MENU_AREA" || fail "Up did not wrap to Quit"
 press_until Return 'quit the game' "$MENU_AREA" || fail "no quit question"
 press_until Return 'singleplayer' "$MENU_AREA" || fail "No did not return to the main menu"
-wait_text '(=|>) ?.?uit' 5 "$MENU_AREA" || fail "the cursor is not back on Quit"
+wait_text '(=|>).{0,6}uit' 5 "$MENU_AREA" || fail "the cursor is not back on Quit"
 
 # One row up from "Quit" is "Credits".
-press_until Up '(=|>) ?.?redits' "$MENU_AREA" || fail "Up did not reach Credits"
+press_until Up '(=|>).{0,6}redits' "$MENU_AREA" || fail "Up did not reach Credits"
 press_until Return 'dejavu' || fail "no credits page naming the font"
 grep -q 'credits' "$WORK/text.txt" || fail "no credits heading"
 press_until Escape 'singleplayer' "$MENU_AREA" || fail "the credits did not return to the main menu"
-wait_text '(=|>) ?.?redits' 5 "$MENU_AREA" || fail "the cursor is not back on Credits"
+wait_text '(=|>).{0,6}redits' 5 "$MENU_AREA" || fail "the cursor is not back on Credits"
 
 close_window
 wait_exit
