@@ -58,6 +58,45 @@ press_until() {
   return 1
 }
 
+# The main menu row the "=>" marker stands on (1 to 7), 0 when none: white
+# pixels just left of the rows, at each row's height (1024x768, rows at v 0.45
+# down to 0.15). OCR reads the marker too unevenly to count on it.
+cursor_row() {
+  screenshot "$WORK/cursor.png"
+  local row=1 best=0 bestRow=0 n baseline
+  for v in 45 40 35 30 25 20 15; do
+    baseline=$((768 - 768 * v / 100))
+    n=$(convert "$WORK/cursor.png" -crop 36x16+378+$((baseline - 18)) +repage -fx 'r>0.8 && g>0.8 && b>0.8' \
+      -format '%[fx:int(mean*w*h)]' info:)
+    if [ "$n" -gt 40 ] && [ "$n" -gt "$best" ]; then best=$n; bestRow=$row; fi
+    row=$((row + 1))
+  done
+  echo "$bestRow"
+}
+
+wait_cursor() {
+  local want=$1 timeout=${2:-20}
+  local end=$((SECONDS + timeout)) row=0
+  while [ $SECONDS -lt $end ]; do
+    row=$(cursor_row)
+    echo "== $SECONDS s, cursor on row $row, waiting for $want" >>"$WORK/ocr.log"
+    [ "$row" = "$want" ] && return 0
+    sleep 0.3
+  done
+  return 1
+}
+
+# Moves the cursor with one key press, pressing again only while it has not moved.
+move_cursor() {
+  local key=$1 from=$2 to=$3
+  for _ in 1 2 3; do
+    hold "$key"
+    wait_cursor "$to" 10 && return 0
+    [ "$(cursor_row)" = "$from" ] || return 1
+  done
+  return 1
+}
+
 # Orange pixels where the logo sits: the title image is drawn there.
 logo_pixels() {
   screenshot "$WORK/logo.png"
@@ -81,8 +120,9 @@ wait_logo() {
 wait_logo 1 15 || fail "no logo on the title"
 wait_text 'demo version' 5 || fail "no footer"
 
-# Left alone at the prompt the demo starts after 1000 units (about 17 s on an idle machine): the
-# title and its logo give way to the demo world; a button brings them back.
+# Left alone at the prompt the demo starts after 1000 units (about 17 s on an
+# idle machine): the title and its logo give way to the demo world; a button
+# brings them back.
 wait_logo 0 90 || fail "the attract demo did not start"
 hold Return
 wait_logo 1 20 || fail "a button did not end the demo"
@@ -91,17 +131,18 @@ press_until Return 'singleplayer' "$MENU_AREA" || fail "no main menu"
 grep -q 'quit' "$WORK/text.txt" || wait_text 'quit' 5 "$MENU_AREA" || fail "no Quit row"
 
 # Up from the first row lands on "Quit".
-press_until Up '(=|>).{0,6}uit' "$MENU_AREA" || fail "Up did not wrap to Quit"
+wait_cursor 1 || fail "the cursor does not start on the first row"
+move_cursor Up 1 7 || fail "Up did not wrap to Quit"
 press_until Return 'quit the game' "$MENU_AREA" || fail "no quit question"
 press_until Return 'singleplayer' "$MENU_AREA" || fail "No did not return to the main menu"
-wait_text '(=|>).{0,6}uit' 5 "$MENU_AREA" || fail "the cursor is not back on Quit"
+wait_cursor 7 || fail "the cursor is not back on Quit"
 
 # One row up from "Quit" is "Credits".
-press_until Up '(=|>).{0,6}redits' "$MENU_AREA" || fail "Up did not reach Credits"
+move_cursor Up 7 6 || fail "Up did not reach Credits"
 press_until Return 'dejavu' || fail "no credits page naming the font"
 grep -q 'credits' "$WORK/text.txt" || fail "no credits heading"
 press_until Escape 'singleplayer' "$MENU_AREA" || fail "the credits did not return to the main menu"
-wait_text '(=|>).{0,6}redits' 5 "$MENU_AREA" || fail "the cursor is not back on Credits"
+wait_cursor 6 || fail "the cursor is not back on Credits"
 
 close_window
 wait_exit
