@@ -3,3 +3,4 @@
 void initScreenTransition() {}
 void updateScreenTransition(float /*dt*/) {}
 void drawScreenTransition() {}
+void requestFlash(float /*time*/) {}

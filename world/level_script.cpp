@@ -1,3 +1,5 @@
 #include "world/level_script.h"
 
 void initLevelScript() {}
+uint8_t levelScriptActive = 0;
+void spawnLevelFileEnemies() {}

@@ -1,5 +1,8 @@
 #include "world/players.h"
 
+PlayerMng playerMng;
+float enemySpeedFactor = 1.0f;
+
 void initPlayerMng() {}
 void setPlayersFrameDelta(float /*dt*/) {}
 void drawPlayerShips() {}
@@ -7,3 +10,4 @@ void getShipPosition(int /*ship*/, float& x, float& y) {
   x = 0.0f;
   y = 0.0f;
 }
+void damagePlayer(PlayerObj& /*ship*/, float /*damage*/, float /*knockback*/, float /*hitTime*/) {}

@@ -2,8 +2,39 @@
 #pragma once
 #include <cstdint>
 
+#include "world/objects.h"
+
+enum PlayerState {
+  PS_FLY_IN = 1,
+  PS_INVULNERABLE = 2,
+  PS_ACTIVE = 3,
+  PS_EXPLODING = 4,
+  PS_RESPAWN_WAIT = 5,
+  PS_OUT = 6,
+};
+
+// One ship: x, y and rotX of the GameObj part are its position and roll.
+class PlayerObj : public GameObj {
+ public:
+  int32_t state = 0;
+  int32_t lives = 0;
+  float health = 0.0f;
+  float score = 0.0f;
+  int32_t hullMesh = 0;
+};
+
+struct PlayerMng {
+  PlayerObj* players = nullptr;  // exactly two
+};
+
+extern PlayerMng playerMng;
+// The speed presets of a run.
+extern float enemySpeedFactor;
+
 void initPlayerMng();
 void setPlayersFrameDelta(float dt);
 void drawPlayerShips();
 // Where a ship (0 or 1) is on the play plane, in world units.
 void getShipPosition(int ship, float& x, float& y);
+// A shot or a ramming enemy hits a ship.
+void damagePlayer(PlayerObj& ship, float damage, float knockback, float hitTime);

@@ -5,3 +5,5 @@
 void initPowerUpMeshes();
 void updatePowerUps(float dt);
 void drawPowerUps();
+// A destroyed enemy may leave a power-up here.
+void dropPowerUp(float x, float y, float z);

@@ -1,0 +1,4 @@
+#include "net/mirrors.h"
+
+void mirrorEnemy(GameObj* /*enemy*/) {}
+void mirrorEnemyShot(GameObj* /*shot*/) {}

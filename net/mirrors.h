@@ -1,0 +1,10 @@
+// The server's network mirrors of game objects.
+#pragma once
+#include <cstdint>
+
+class GameObj;
+
+// Mirrors a new enemy ('$') on a connected server; the mirror then shares it.
+void mirrorEnemy(GameObj* enemy);
+// Mirrors a new enemy shot ('%') the same way.
+void mirrorEnemyShot(GameObj* shot);
