@@ -7,6 +7,8 @@
 
 #include "platform/dispatch.h"
 #include "platform/window.h"
+#include "render/shaders.h"
+#include "render/textures.h"
 #include "world/boss.h"
 #include "world/enemies.h"
 #include "world/enemy_shots.h"
@@ -329,7 +331,17 @@ void updateEnemies() {
 
 void drawEnemies() {
   if (!enemyMng.enemies && !bossToBeDrawn()) return;
-  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 80.0f);
+  if (shadersEnabled) {
+    glUseProgram(static_cast<GLuint>(shaderPrograms[SH_NORMAL_MAP]));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures[TEX_BIG_ENEMY_NORM]);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, textures[TEX_WHITE]);
+    glActiveTexture(GL_TEXTURE0);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 40.0f);
+  } else {
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 80.0f);
+  }
   glFogf(GL_FOG_START, 25.0f);
   glFogf(GL_FOG_END, 80.0f);
   glEnable(GL_FOG);
@@ -347,6 +359,7 @@ void drawEnemies() {
   glDisable(GL_LIGHTING);
   glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, noSpecular);
   glDisable(GL_FOG);
+  if (shadersEnabled) glUseProgram(0);
 }
 
 void buildEnemyModels() {}
