@@ -13,6 +13,7 @@
 #include "world/enemies.h"
 #include "world/game_setup.h"
 #include "world/players.h"
+#include "world/ship_control.h"
 
 int32_t enemyShotsDrawn = 0;
 int32_t enemyShotsDrawnLast = 0;

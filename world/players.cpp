@@ -10,4 +10,3 @@ void getShipPosition(int /*ship*/, float& x, float& y) {
   x = 0.0f;
   y = 0.0f;
 }
-void damagePlayer(PlayerObj& /*ship*/, float /*damage*/, float /*knockback*/, float /*hitTime*/) {}

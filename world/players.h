@@ -36,5 +36,3 @@ void setPlayersFrameDelta(float dt);
 void drawPlayerShips();
 // Where a ship (0 or 1) is on the play plane, in world units.
 void getShipPosition(int ship, float& x, float& y);
-// A shot or a ramming enemy hits a ship.
-void damagePlayer(PlayerObj& ship, float damage, float knockback, float hitTime);

@@ -7,3 +7,4 @@ void checkCutsceneSkipKey() {}
 void updateFlyOff() {}
 void updateGameOverExplosion() {}
 void drawGameOverDebris() {}
+void damagePlayer(PlayerObj& /*ship*/, float /*damage*/, float /*knockback*/, float /*hitTime*/) {}

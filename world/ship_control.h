@@ -2,7 +2,11 @@
 #pragma once
 #include <cstdint>
 
+class PlayerObj;
+
 void movePlayers();
+// A shot or a ramming enemy hits a ship.
+void damagePlayer(PlayerObj& ship, float damage, float knockback, float hitTime);
 void collideShipsWithEnemies();
 void updatePlayerDeaths();
 void checkCutsceneSkipKey();
