@@ -5,7 +5,9 @@
 #include "audio/sound.h"
 #include "platform/dispatch.h"
 #include "platform/window.h"
+#include "render/models/enemy_models.h"
 #include "render/shaders.h"
+#include "render/simple_models.h"
 #include "render/textures.h"
 #include "world/boss.h"
 #include "world/enemies.h"
@@ -56,6 +58,14 @@ void initEnemyManager() {
   enemyMng.squadKind = 0;
   boss.reset();
   loadEnemyDefinitions();
+  initEnemyMeshTables();
+  enemyMng.enemies = nullptr;
+}
+
+static_assert(kEnemyMeshCount == kEnemyModelCount, "one mesh per entry of the enemy mesh table");
+
+void initEnemyMeshTables() {
+  for (int i = 0; i < kEnemyMeshCount; ++i) enemyMng.modelDescs[i] = enemyModelMesh(i);
 }
 
 void clearEnemyLists(EnemyMng& mng) {
@@ -121,4 +131,11 @@ void drawEnemies() {
   if (shadersEnabled) glUseProgram(0);
 }
 
-void buildEnemyModels() {}
+void buildEnemyModels() {
+  for (int i = 0; i < kEnemyMeshCount; ++i) compileMesh(enemyMng.modelDescs[i], enemyMng.modelMeshes[i]);
+  compileQuadMesh(enemyMng.bulletQuad, -0.4f, 0.4f, 0.4f, -0.4f, 0.0f, 0.1f, 0.9f);
+  enemyMng.simpleModels[0] = compileSimpleModel(drawSimpleEnemyAModel);
+  enemyMng.simpleModels[1] = compileSimpleModel(drawSimpleEnemyBModel);
+  enemyMng.simpleModels[2] = compileSimpleModel(drawSimpleEnemyCModel);
+  enemyMng.simpleModels[3] = compileSimpleModel(drawSimpleBossModel);
+}

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "render/meshes.h"
 #include "world/enemy_scripts.h"
 #include "world/objects.h"
 
@@ -28,6 +29,7 @@ struct EnemyMng {
   BossObj* boss = nullptr;
   GameObj* enemies = nullptr;
   GameObj* bullets = nullptr;
+  MeshDesc modelDescs[kEnemyModelSlots];  // 0 to 12 filled, the rest empty
   EnemyDef* defs = nullptr;
   int32_t modelMeshes[kEnemyModelSlots] = {};
   float spawnTimer = 0.0f;
@@ -52,8 +54,10 @@ EnemyDef* findEnemyDef(int32_t id);
 
 void initEnemyManager();
 void loadEnemyDefinitions();
-void buildEnemyModels();
+void initEnemyMeshTables();
 void clearEnemyLists(EnemyMng& mng);
 void explodeAllEnemies(EnemyMng& mng);
 void updateEnemies();
 void drawEnemies();
+// The enemy meshes and low-detail lists, made while the display lists are built.
+void buildEnemyModels();

@@ -4,3 +4,4 @@ void initPowerUpMeshes() {}
 void updatePowerUps(float /*dt*/) {}
 void drawPowerUps() {}
 void dropPowerUp(float /*x*/, float /*y*/, float /*z*/) {}
+void buildPowerUpLists() {}
