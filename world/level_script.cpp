@@ -4,3 +4,4 @@ uint8_t levelScriptActive = 0;
 
 void initLevelScript() {}
 void closeLevelScript() {}
+void spawnLevelFileEnemies() {}

@@ -8,3 +8,5 @@ extern uint8_t levelScriptActive;
 void initLevelScript();
 // Closes the level file if it is open and clears its state.
 void closeLevelScript();
+// Reads and spawns the records of the level file that are due.
+void spawnLevelFileEnemies();
