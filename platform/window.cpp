@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/input.h"
 #include "platform/system/sys_window.h"
@@ -39,6 +40,9 @@ uint8_t fontsBuilt = 0;
 namespace {
 
 const char* const kTitle = "Nyxarion 2";
+
+// Why initGL failed, when it knows more than "Initialization Failed.".
+std::string initFailureDetail;
 
 const char* failureText(SysWindowResult result) {
   switch (result) {
@@ -116,7 +120,9 @@ bool createGLWindow() {
   resizeGLScene(windowWidth, windowHeight);
   sysRegisterAltTab(fullscreen != 0);
   if (!initGL()) {
-    failCreation("Initialization Failed.");
+    std::string text = "Initialization Failed.";
+    if (!initFailureDetail.empty()) text += "\n" + initFailureDetail;
+    failCreation(text.c_str());
     return false;
   }
   return true;
@@ -181,10 +187,16 @@ bool initGL() {
 
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 
-  if (resolutionIndex == 5)
-    buildFonts(30, 60, 20);
-  else
-    buildFonts(windowHeight / 32, windowHeight / 16, windowHeight / 48);
+  initFailureDetail.clear();
+  try {
+    if (resolutionIndex == 5)
+      buildFonts(30, 60, 20);
+    else
+      buildFonts(windowHeight / 32, windowHeight / 16, windowHeight / 48);
+  } catch (const FontError& error) {
+    initFailureDetail = error.what();
+    return false;
+  }
 
   glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
   glEnable(GL_RESCALE_NORMAL);

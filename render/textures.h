@@ -1,6 +1,7 @@
 // Textures and the splash image.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 enum TextureSlot {
   TEX_STAR = 0, TEX_HILLS = 1, TEX_HOMEWORLD_GROUND = 2, TEX_BLUE = 3, TEX_WHITE = 4, TEX_ORANGE = 5,
@@ -27,6 +28,63 @@ extern unsigned int textures[kTextureCount];
 extern int32_t textureDetail;  // 1 Low .. 4 VeryHigh
 extern int32_t anisotropy;
 extern int32_t enableS3TC;
+// The driver's largest anisotropy; 0 when the driver has no anisotropic filtering.
+extern int32_t maxAnisotropy;
+
+// How an image is uploaded, by what it is used for.
+enum TextureRecipe {
+  TR_INTERFACE_COLOR,
+  TR_INTERFACE_MASK,
+  TR_STAR,
+  TR_PARTICLE,
+  TR_TERRAIN,
+  TR_SKY,
+  TR_MODEL,
+  TR_MODEL_COLOR,
+  TR_MODEL_COLOR_PLAIN,
+  TR_MODEL_MASK,
+  TR_EFFECT_MASK,
+};
+
+// One slot that receives an image: its file is "Data/" + stem + ".nxt".
+struct TextureFile {
+  TextureSlot slot;
+  const char* stem;
+  TextureRecipe recipe;
+};
+constexpr int kTextureFileCount = 65;
+// In ascending slot order, the order they load in.
+extern const TextureFile textureFiles[kTextureFileCount];
+
+// The largest image side we accept: the drivers we meet take 4096 and more,
+// and no image of the game comes near it.
+constexpr int32_t kMaxImageSide = 4096;
+
+// Decodes one truecolour PNG (RGB or RGBA as the file declares it) into
+// `pixels`, bottom row first, 3 or 4 bytes a pixel. False for a missing,
+// broken, oversized or non-truecolour file; then the outputs are unspecified.
+bool loadPngImage(const char* path, int32_t& width, int32_t& height, bool& hasAlpha,
+                  std::vector<uint8_t>& pixels);
+
+// What the driver offers that the recipes may use.
+struct TextureCaps {
+  bool anisotropic = false;  // EXT_texture_filter_anisotropic
+  bool s3tc = false;         // EXT_texture_compression_s3tc
+};
+
+// The first mip level a recipe uses at a TextureDetail setting (1 Low .. 4 VeryHigh).
+int baseLevelFor(TextureRecipe recipe, int detail);
+bool recipeHasMipmaps(TextureRecipe recipe);
+// The GL internal format of a recipe with the S3TC setting and the driver's caps.
+unsigned int internalFormatFor(TextureRecipe recipe, bool s3tcWanted, const TextureCaps& caps);
+// The anisotropy handed to GL for a recipe: 1 unless the recipe filters
+// anisotropically and the driver can.
+int anisotropyFor(TextureRecipe recipe, int setting, const TextureCaps& caps);
+
+// Binds `name` and uploads the image with the recipe's filters, levels and formats.
+void uploadTexture(unsigned int name, TextureRecipe recipe, int32_t width, int32_t height, bool hasAlpha,
+                   const uint8_t* pixels, const TextureCaps& caps);
+TextureCaps queryTextureCaps();
 
 void showSplashScreen(int setupState);
 bool loadAllTextures();
