@@ -42,6 +42,7 @@ struct Options {
   std::string models = "Detailed";
   int aaSamples = 1;
   std::string gameDir = NX2_GAME_DIR;
+  std::string screenshot;  // a PPM of the last frame, when given
 };
 
 void usage() {
@@ -59,7 +60,8 @@ void usage() {
       "  --particles P        Off | Low | Medium | High | VeryHigh (High)\n"
       "  --models M           Simple | Detailed (Detailed)\n"
       "  --aa N               AASamples (1)\n"
-      "  --game-dir DIR       the staged game folder (%s)\n",
+      "  --game-dir DIR       the staged game folder (%s)\n"
+      "  --screenshot FILE    write the last frame as a binary PPM\n",
       NX2_GAME_DIR);
 }
 
@@ -100,6 +102,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
       o.aaSamples = std::atoi(value().c_str());
     } else if (arg == "--game-dir") {
       o.gameDir = value();
+    } else if (arg == "--screenshot") {
+      o.screenshot = std::filesystem::absolute(value()).string();
     } else {
       std::fprintf(stderr, "nx2_bench: unknown option %s\n", arg.c_str());
       return false;
@@ -148,6 +152,20 @@ void pumpEvents() {
   SysEvent event;
   while (sysPollEvent(event))
     if (event.type != SE_QUIT && event.type != SE_HOTKEY) windowProc(event);
+}
+
+// The front buffer just shown, top row first.
+void writeScreenshot(const std::string& path) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(windowWidth) * windowHeight * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_FRONT);
+  glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  glReadBuffer(GL_BACK);
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << windowWidth << " " << windowHeight << "\n255\n";
+  for (int y = windowHeight - 1; y >= 0; --y)
+    out.write(reinterpret_cast<const char*>(&pixels[static_cast<size_t>(y) * windowWidth * 3]), windowWidth * 3);
+  if (!out) std::fprintf(stderr, "nx2_bench: cannot write %s\n", path.c_str());
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -218,6 +236,7 @@ int main(int argc, char** argv) {
   else
     std::printf("triangles       not counted (GL below 3.0)\n");
 
+  if (!options.screenshot.empty()) writeScreenshot(options.screenshot);
   if (counting) glDeleteQueries(1, &query);
   shutDown();
   return 0;

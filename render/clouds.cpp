@@ -16,6 +16,15 @@ namespace {
 
 bool cloudLayerShown() { return clouds != CL_OFF && clouds != CL_STATIC; }
 
+// The square reaches behind the eye, so its corners all lie far from the eye
+// plane on either side. Fog from the unsigned per-corner depth, which some
+// drivers interpolate across the polygon, would fog all of it out; the signed
+// depth interpolates to the true value at every pixel.
+void useSignedFogDepth(bool on) {
+  if (!epoxy_has_gl_extension("GL_NV_fog_distance")) return;
+  glFogi(GL_FOG_DISTANCE_MODE_NV, on ? GL_EYE_PLANE : GL_EYE_PLANE_ABSOLUTE_NV);
+}
+
 // Corner positions and both texture-coordinate pairs from the current offsets.
 void setCloudQuad() {
   const float e = cloudSquareSize(viewDistance);
@@ -74,6 +83,7 @@ void drawClouds() {
   glFogf(GL_FOG_START, static_cast<float>(viewDistance) * 66.0f);
   glFogf(GL_FOG_END, static_cast<float>(viewDistance) * 90.0f);
   glEnable(GL_FOG);
+  useSignedFogDepth(true);
   const GLfloat black[] = {0.0f, 0.0f, 0.0f, 1.0f};
   glFogfv(GL_FOG_COLOR, black);
   glEnable(GL_MULTISAMPLE);
@@ -104,6 +114,7 @@ void drawClouds() {
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
   }
+  useSignedFogDepth(false);
   glDisable(GL_FOG);
   glDisable(GL_MULTISAMPLE);
   glPopMatrix();
