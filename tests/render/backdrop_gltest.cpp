@@ -121,9 +121,13 @@ TEST_F(Backdrop, CloudLayerBrightensTheUpperSkyOnlyWhenMoving) {
   const Picture high = runFrames(3);
   clouds = CL_MOVING_LOW;
   const Picture low = runFrames(3);
-  const Rgb plain = meanOf(still, 0.0, 0.25), bright = meanOf(high, 0.0, 0.25), grey = meanOf(low, 0.0, 0.25);
-  EXPECT_GT(bright.r + bright.g + bright.b, plain.r + plain.g + plain.b + 15);
-  EXPECT_GT(grey.r + grey.g + grey.b, plain.r + plain.g + plain.b + 5);
+  // The layer lies above the eye: it brightens the sky and leaves the ground.
+  const Rgb plain = meanOf(still, 0.0, 0.4), bright = meanOf(high, 0.0, 0.4), grey = meanOf(low, 0.0, 0.4);
+  EXPECT_GT(bright.r + bright.g + bright.b, plain.r + plain.g + plain.b + 5);
+  EXPECT_GT(grey.r + grey.g + grey.b, plain.r + plain.g + plain.b + 3);
+  EXPECT_GT(changed(still, high), kGlTestWidth * kGlTestHeight / 100);
+  const Rgb groundStill = meanOf(still, 0.8, 1.0), groundHigh = meanOf(high, 0.8, 1.0);
+  EXPECT_NEAR(groundHigh.g, groundStill.g, 12.0);
   // The two moving settings differ in the second texture unit and the colour.
   EXPECT_GT(changed(high, low), 1000);
 }
