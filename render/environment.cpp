@@ -10,11 +10,10 @@
 #include "platform/window.h"
 #include "render/clouds.h"
 #include "render/layout.h"
-#include "render/models/scenery.h"
+#include "render/models/scenery_models.h"
 #include "render/shaders.h"
 #include "render/textures.h"
 
-int32_t environment = ENV_DEFAULT;
 float scrollSpeed = 1.0f;
 EnvironmentRecord environmentRecord;
 

@@ -8,11 +8,6 @@
 
 #include "render/meshes.h"
 
-// The stage's surroundings. The backdrop is always the planet; this value
-// steers the lights, the streaks and what the network header carries.
-enum Environment { ENV_DEFAULT = 0, ENV_PLANET = 1, ENV_SPACE = 2, ENV_HOMEWORLD = 3, ENV_CAVERNS = 4 };
-extern int32_t environment;
-
 // The world scroll factor, 1.0 normally, ramped by cutscenes: it scales the
 // backdrop scroll, the cloud drift, the streaks and the explosion drift.
 extern float scrollSpeed;

@@ -3,7 +3,7 @@
 # as a player would run it.
 set -euo pipefail
 
-GAME_SOURCE=${1:?the staged game folder}
+GAME_SOURCE=$(cd "${1:?the staged game folder}" && pwd)
 WORK=$(mktemp -d /tmp/nx2-e2e.XXXXXX)
 GAME_PID=""
 XVFB_PID=""
@@ -74,8 +74,12 @@ set_setting_line() {
   mv "$WORK/cfg" "$GAME/nx2config.cfg"
 }
 
+# The sound library's setting for the game: a silent device unless a test
+# names another (e.g. GAME_AUDIO="ALSOFT_CONF=$WORK/al.conf" to record).
+GAME_AUDIO=${GAME_AUDIO:-ALSOFT_DRIVERS=null}
+
 start_game() {
-  (cd "$GAME" && exec env ALSOFT_DRIVERS=null ./nyxarion2) >"$GAME_LOG" 2>&1 &
+  (cd "$GAME" && exec env "$GAME_AUDIO" ./nyxarion2) >"$GAME_LOG" 2>&1 &
   GAME_PID=$!
 }
 

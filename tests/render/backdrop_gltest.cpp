@@ -81,6 +81,16 @@ class Backdrop : public ::testing::Test {
     return {sum.r / n, sum.g / n, sum.b / n};
   }
 
+  // Pixels of the upper 40 % that got brighter or darker by more than a little.
+  static void upperSkyChanges(const Picture& before, const Picture& after, int& brighter, int& darker) {
+    const size_t first = static_cast<size_t>(kGlTestHeight * 0.6) * kGlTestWidth * 3;
+    for (size_t i = first; i < before.size(); i += 3) {
+      const int d = (after[i] + after[i + 1] + after[i + 2]) - (before[i] + before[i + 1] + before[i + 2]);
+      if (d > 6) ++brighter;
+      if (d < -6) ++darker;
+    }
+  }
+
   // Pixels that differ by more than a little between two pictures.
   static int changed(const Picture& a, const Picture& b) {
     int n = 0;
@@ -121,11 +131,14 @@ TEST_F(Backdrop, CloudLayerBrightensTheUpperSkyOnlyWhenMoving) {
   const Picture high = runFrames(3);
   clouds = CL_MOVING_LOW;
   const Picture low = runFrames(3);
-  // The layer lies above the eye: it brightens the sky and leaves the ground.
-  const Rgb plain = meanOf(still, 0.0, 0.4), bright = meanOf(high, 0.0, 0.4), grey = meanOf(low, 0.0, 0.4);
-  EXPECT_GT(bright.r + bright.g + bright.b, plain.r + plain.g + plain.b + 5);
-  EXPECT_GT(grey.r + grey.g + grey.b, plain.r + plain.g + plain.b + 3);
-  EXPECT_GT(changed(still, high), kGlTestWidth * kGlTestHeight / 100);
+  // The layer lies above the eye and only adds light: it brightens much of
+  // the sky, darkens none of it and leaves the ground as it is.
+  for (const Picture* moving : {&high, &low}) {
+    int brighter = 0, darker = 0;
+    upperSkyChanges(still, *moving, brighter, darker);
+    EXPECT_GT(brighter, kGlTestWidth * kGlTestHeight / 50);
+    EXPECT_EQ(darker, 0);
+  }
   const Rgb groundStill = meanOf(still, 0.8, 1.0), groundHigh = meanOf(high, 0.8, 1.0);
   EXPECT_NEAR(groundHigh.g, groundStill.g, 12.0);
   // The two moving settings differ in the second texture unit and the colour.
