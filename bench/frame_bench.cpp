@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -196,6 +197,9 @@ int main(int argc, char** argv) {
 
   std::vector<double> milliseconds;
   std::vector<double> primitives;
+  // Processor time of the whole process (every render thread): on a busy
+  // machine it says what a frame costs when wall time cannot.
+  std::clock_t cpuStart = 0;
   int leftAt = -1;
   for (int frame = 0; frame < options.warmup + options.frames; ++frame) {
     pumpEvents();
@@ -210,6 +214,7 @@ int main(int argc, char** argv) {
     const auto end = std::chrono::steady_clock::now();
     if (gameState != options.state && leftAt < 0) leftAt = frame;
     if (frame < options.warmup) continue;
+    if (frame == options.warmup) cpuStart = std::clock();
     milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     if (counting) {
       GLuint count = 0;
@@ -218,6 +223,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  const double cpuPerFrame =
+      1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / static_cast<double>(options.frames);
   const double median = percentile(milliseconds, 0.5);
   const double p99 = percentile(milliseconds, 0.99);
   const char* threads = std::getenv("LP_NUM_THREADS");
@@ -231,6 +238,7 @@ int main(int argc, char** argv) {
   if (leftAt >= 0) std::printf("note            the game left the state at frame %d (now %d)\n", leftAt, gameState);
   std::printf("median          %.2f ms (%.1f fps)\n", median, 1000.0 / median);
   std::printf("99th percentile %.2f ms (%.1f fps)\n", p99, 1000.0 / p99);
+  std::printf("processor time  %.2f ms per frame, all threads\n", cpuPerFrame);
   if (counting)
     std::printf("triangles       %.0f per frame (median)\n", percentile(primitives, 0.5));
   else
