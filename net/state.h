@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 enum NetMode { NM_OFF = 0, NM_SERVER = 1, NM_CLIENT = 2, NM_LISTENING = 3, NM_CONNECTING = 4 };
 
@@ -10,6 +11,9 @@ extern int32_t netPhase;
 // Held by the main thread around its update and draw passes, and by a
 // network thread around every change it makes to game state.
 extern std::mutex worldLock;
+// This side's outgoing events, taken into the next message; guarded by netEventMutex.
+extern std::string netEvents;
+extern std::mutex netEventMutex;
 
 void initNetState();
 // Ends the running network thread (waiting up to 2000 ms).

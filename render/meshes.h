@@ -4,3 +4,5 @@
 
 void buildDisplayLists();
 void deleteAllMeshes();
+void compileQuadMesh(int32_t& slotOut, float x0, float y0, float x1, float y1, float z0, float t0, float t1);
+void drawMesh(int32_t slot, float scale);

@@ -1,5 +1,8 @@
 #include "world/players.h"
 
+float playerSpeedFactor = 1.0f;
+float enemySpeedFactor = 1.0f;
+
 void initPlayerMng() {}
 void setPlayersFrameDelta(float /*dt*/) {}
 void drawPlayerShips() {}

@@ -2,6 +2,10 @@
 #pragma once
 #include <cstdint>
 
+// The speed presets of a run.
+extern float playerSpeedFactor;
+extern float enemySpeedFactor;
+
 void initPlayerMng();
 void setPlayersFrameDelta(float dt);
 void drawPlayerShips();

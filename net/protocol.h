@@ -1,0 +1,8 @@
+// The wire protocol: the message formats and the event writers.
+#pragma once
+#include <cstdint>
+
+// Writes an explosion event for the client; only a server writes it.
+void sendExplosionEvent(float x, float y, float z, int32_t kind);
+// Sends a chat line to the peer with the "Server: " or "Client: " prefix.
+void sendChatText(const char* text);
