@@ -4,6 +4,9 @@
 
 #include "platform/window.h"
 
+Pose cameraPose;
+float lightPos[3] = {0.0f, 20.0f, -10.0f};
+
 void initLights() {}
 void updateLights() {}
 // Until the layout lands: the screen fractions as the callers expect them.

@@ -1,5 +1,7 @@
 #include "render/scroller.h"
 
+int32_t scrollingScenery = 0;
+
 void initScrollingParticles() {}
 void setScrollingParticlesFrameDelta(float /*dt*/) {}
 void updateScrollingParticles() {}

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+extern int32_t scrollingScenery;  // 1: the streaks stream
+
 void initScrollingParticles();
 void setScrollingParticlesFrameDelta(float dt);
 void updateScrollingParticles();

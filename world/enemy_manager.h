@@ -5,13 +5,28 @@
 
 #include "world/objects.h"
 
+class BossObj;
+class PlayerObj;
+
 struct EnemyMng {
+  BossObj* boss = nullptr;
   GameObj* enemies = nullptr;
   GameObj* bullets = nullptr;
   float frameDelta = 1.0f;  // the enemies' step, copied each frame
+  float spawnTimer = 0.0f;
+  PlayerObj* players = nullptr;
+  float fireTimer = 30.0f;
+  int32_t squadKind = 0;
+  int32_t squadCount = 0;
 };
 
 extern EnemyMng enemyMng;
+// The ships that enemies aim at, and the list custom enemies fire into; set by the new-game reset.
+extern PlayerObj* enemyTargets;
+extern GameObj** enemyBulletList;
+
+void clearEnemyLists(EnemyMng& mng);
+void explodeAllEnemies(EnemyMng& mng);
 
 void initEnemyMng();
 void updateEnemies();

@@ -2,6 +2,25 @@
 #pragma once
 #include <cstdint>
 
+#include "world/objects.h"
+
+// A ship: x, y are its position on the play plane.
+class PlayerObj : public GameObj {
+ public:
+  int32_t lives = 0;
+  int32_t specialAmmo = 0;
+  float charge = 0.0f;
+  int32_t hyperActive = 0;
+  float score = 0.0f;
+};
+
+struct PlayerMng {
+  PlayerObj* players = nullptr;  // exactly two
+  float blastSize = 0.0f;        // the final explosion; 0 when none has started
+};
+
+extern PlayerMng playerMng;
+
 // The speed presets of a run.
 extern float playerSpeedFactor;
 extern float enemySpeedFactor;
@@ -9,5 +28,10 @@ extern float enemySpeedFactor;
 void initPlayerMng();
 void setPlayersFrameDelta(float dt);
 void drawPlayerShips();
+void newGame(PlayerMng& mng, int32_t category);
+// Switches hyper mode off and takes its bonuses back off the multipliers.
+void endHyperMode(PlayerObj& ship);
+// The ships taking part: the first playerCount records.
+int32_t playedShipCount();
 // Where a ship (0 or 1) is on the play plane, in world units.
 void getShipPosition(int ship, float& x, float& y);

@@ -1,0 +1,3 @@
+#include "world/boss.h"
+
+void BossObj::reset() { state = BS_NONE; }

@@ -1,0 +1,23 @@
+// The boss of the even Mission levels.
+#pragma once
+#include <cstdint>
+
+#include "world/objects.h"
+
+enum BossState {
+  BS_NONE = 0,
+  BS_REQUESTED = 1,
+  BS_ENTERING = 2,
+  BS_FIGHTING = 3,
+  BS_KILLED = -2,
+  BS_DYING = -3,
+  BS_FINAL_EXPLOSION = -4,
+  BS_DEAD = -1,
+};
+
+class BossObj : public GameObj {
+ public:
+  void reset();
+
+  int32_t state = BS_NONE;
+};

@@ -1,0 +1,3 @@
+#include "world/spawner.h"
+
+void updateEnemyFire() {}
