@@ -233,7 +233,9 @@ void checkUnlock() {
   if (!progress) return;
   if (*progress <= difficulty && *progress < 2) {
     *progress = difficulty + 1;
-    unlockNotice = 2 * gameMode - 1 + difficulty;
+    // Each mode has a notice for Training and for Pilot; beating Veteran (a
+    // client can play it before it is unlocked here) would name another mode's.
+    if (difficulty < DIFF_VETERAN) unlockNotice = 2 * gameMode - 1 + difficulty;
   }
 }
 
