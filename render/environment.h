@@ -4,9 +4,6 @@
 
 extern float scrollSpeed;
 
-enum Environment { ENV_DEFAULT = 0, ENV_PLANET = 1, ENV_SPACE = 2, ENV_HOMEWORLD = 3, ENV_CAVERNS = 4 };
-extern int32_t environment;
-
 struct EnvironmentRecord {
   float scrollTarget = 1.0f;     // target of a cutscene's scroll ramp
   float scrollRate = 0.0f;       // change of scrollSpeed per frame unit while ramping

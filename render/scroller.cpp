@@ -10,3 +10,4 @@ void spawnTunnelParticles(float /*dt*/) {}
 void updateTunnel(float /*dt*/) {}
 void drawTunnel() {}
 void drawScrollingParticles() {}
+void buildScrollerMeshes() {}

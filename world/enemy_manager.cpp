@@ -14,3 +14,4 @@ void clearEnemyLists(EnemyMng& mng) {
   mng.squadKind = 0;
 }
 void explodeAllEnemies(EnemyMng& /*mng*/) {}
+void buildEnemyModels() {}

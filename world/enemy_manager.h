@@ -31,3 +31,5 @@ void explodeAllEnemies(EnemyMng& mng);
 void initEnemyMng();
 void updateEnemies();
 void drawEnemies();
+// The enemy meshes and low-detail lists, made while the display lists are built.
+void buildEnemyModels();

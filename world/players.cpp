@@ -16,3 +16,4 @@ void getShipPosition(int /*ship*/, float& x, float& y) {
 void newGame(PlayerMng& /*mng*/, int32_t /*category*/) {}
 void endHyperMode(PlayerObj& ship) { ship.hyperActive = 0; }
 int32_t playedShipCount() { return playerCount < 2 ? 1 : 2; }
+void buildPlayerQuadLists(PlayerMng& /*mng*/) {}

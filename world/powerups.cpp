@@ -7,3 +7,4 @@ PlayerObj* pickupShips = nullptr;
 void initPowerUpMeshes() {}
 void updatePowerUps(float /*dt*/) {}
 void drawPowerUps() {}
+void buildPowerUpLists() {}

@@ -14,3 +14,5 @@ extern PlayerObj* pickupShips;
 void initPowerUpMeshes();
 void updatePowerUps(float dt);
 void drawPowerUps();
+// The power-up meshes and glow quad, made while the display lists are built.
+void buildPowerUpLists();

@@ -258,7 +258,7 @@ void adjustWaveKillQuota() {
 void cancelPlayerChargeAndHyper() {
   requestChargeSoundStop();
   if (!playerMng.players) return;
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kShipCount; ++i) {
     PlayerObj& s = ship(i);
     s.charge = 0.0f;
     if (s.hyperActive) endHyperMode(s);
