@@ -6,3 +6,5 @@
 void sendExplosionEvent(float x, float y, float z, int32_t kind);
 // Sends a chat line to the peer with the "Server: " or "Client: " prefix.
 void sendChatText(const char* text);
+// Tells the client that its ship fired a charge (1) or super charge (2) bolt.
+void sendKnockbackEvent(int32_t kind);

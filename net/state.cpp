@@ -7,5 +7,6 @@ std::string netEvents;
 std::mutex netEventMutex;
 
 void initNetState() {}
+void setNetPhase(int32_t /*phase*/) {}
 void stopNetworkThread() {}
 void closeNetworkThreadHandle() {}

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+enum NetPhase { NP_LOBBY = 0, NP_STARTED = 1, NP_GAME_OVER_SEEN = 997, NP_GAME_OVER = 998, NP_PAUSED = 999 };
+
 enum NetMode { NM_OFF = 0, NM_SERVER = 1, NM_CLIENT = 2, NM_LISTENING = 3, NM_CONNECTING = 4 };
 
 extern int32_t netMode;
@@ -16,6 +18,8 @@ extern std::string netEvents;
 extern std::mutex netEventMutex;
 
 void initNetState();
+// Sets the phase shared with the peer (only with a link).
+void setNetPhase(int32_t phase);
 // Ends the running network thread (waiting up to 2000 ms).
 void stopNetworkThread();
 // Releases the handle of a network thread that has ended.

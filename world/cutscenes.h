@@ -12,13 +12,16 @@ extern uint8_t cutsceneSkip;
 extern int32_t dialogueTextAlpha;
 
 void initCutscenes();
+// (Re)starts one ship's tracks from basePath + ".p1m"/".p1r" (player 0) or
+// ".p2m"/".p2r" (player 1); true when either file opened.
+bool startPlayerTracks(const char* basePath, int32_t player);
+// Either of the ship's two tracks is active.
+bool isPlayerTrackActive(int32_t player);
 void connectCutscenePlayer();
 void updateCutscene(float dt);
 void processCutsceneRequests();
 void updateDialogueBox(float dt);
 void drawDialogueBox();
-// Either of the ship's two tracks is active.
-bool isPlayerTrackActive(int32_t player);
 // Tells the network peer to skip its cutscene too.
 void sendCutsceneSkip();
 // Makes every script and ship track inactive, without closing files (the new-game reset).

@@ -4,3 +4,4 @@ std::ifstream levelFile;
 uint8_t levelScriptActive = 0;
 
 void initLevelScript() {}
+void closeLevelScript() {}

@@ -9,3 +9,5 @@ extern std::ifstream levelFile;
 extern uint8_t levelScriptActive;
 
 void initLevelScript();
+// Closes the level file if it is open and clears its state.
+void closeLevelScript();

@@ -37,6 +37,7 @@ struct Pixel {
 class StageScreen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    if (!playerMng.players) initPlayerMng();
     ASSERT_TRUE(loadAllTextures());
     buildFonts(24, 48, 16);
   }
