@@ -1,5 +1,9 @@
 #include "world/powerups.h"
 
+GameObj* powerUps = nullptr;
+PlayerObj* dropShips = nullptr;
+PlayerObj* pickupShips = nullptr;
+
 void initPowerUpMeshes() {}
 void updatePowerUps(float /*dt*/) {}
 void drawPowerUps() {}

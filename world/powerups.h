@@ -2,6 +2,15 @@
 #pragma once
 #include <cstdint>
 
+#include "world/objects.h"
+
+class PlayerObj;
+
+extern GameObj* powerUps;
+// The ship arrays power-ups drop for and are picked up by; set by the new-game reset.
+extern PlayerObj* dropShips;
+extern PlayerObj* pickupShips;
+
 void initPowerUpMeshes();
 void updatePowerUps(float dt);
 void drawPowerUps();
