@@ -219,9 +219,9 @@ void startAttractDemo() {
   gameMode = GM_ENHANCED;
   for (int ship = 0; ship < 2; ++ship) playerMng.players[ship].x = kDemoShipX;
   enemyMng.spawnTimer = 0.0f;
-  scrollRate = 0.0f;
-  scrollRampTime = 0.0f;
-  scrollTarget = 1.0f;
+  environmentRecord.scrollRate = 0.0f;
+  environmentRecord.scrollRampTime = 0.0f;
+  environmentRecord.scrollTarget = 1.0f;
   scrollSpeed = 1.0f;
   enemySpeedFactor = 1.0f;
   scrollingScenery = 0;

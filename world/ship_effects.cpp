@@ -1,5 +1,6 @@
 #include "world/ship_effects.h"
 
+int32_t showPlayerMarkers = 0;
 #include "world/bolts.h"
 
 void updateExhaustTrails() {}
@@ -8,4 +9,3 @@ void drawExhaustTrails() {}
 void drawPlayerMarkers() {}
 void drawExitEngineFlames() {}
 void BoostChargeParticle::draw() {}
-int32_t showPlayerMarkers = 0;

@@ -2,10 +2,10 @@
 #pragma once
 #include <cstdint>
 
+extern int32_t showPlayerMarkers;  // 1: markers on the ships even with one player
+
 void updateExhaustTrails();
 void drawHitSparks();
 void drawExhaustTrails();
 void drawPlayerMarkers();
 void drawExitEngineFlames();
-
-extern int32_t showPlayerMarkers;  // 1: markers on the ships even with one player
