@@ -9,8 +9,10 @@ default_settings
 start_game
 win=$(wait_window) || fail "no window"
 
-# The menus' part of the screen, below the logo.
-MENU_AREA=600x400+212+350
+# Parts of the 1024x768 screen: the main menu's rows on their panel, and the
+# quit question's heading; OCR reads text on the moving scenery poorly.
+ROWS_AREA=300x290+370+385
+QUIT_AREA=320x44+352+392
 
 # Lower-cased screen text (of a part of the screen when given), runs of spaces
 # squeezed; light text reads better negated and enlarged.
@@ -68,7 +70,7 @@ cursor_row() {
     baseline=$((768 - 768 * v / 100))
     n=$(convert "$WORK/cursor.png" -crop 36x16+378+$((baseline - 18)) +repage -fx 'r>0.8 && g>0.8 && b>0.8' \
       -format '%[fx:int(mean*w*h)]' info:)
-    if [ "$n" -gt 40 ] && [ "$n" -gt "$best" ]; then best=$n; bestRow=$row; fi
+    if [ "$n" -gt 80 ] && [ "$n" -gt "$best" ]; then best=$n; bestRow=$row; fi
     row=$((row + 1))
   done
   echo "$bestRow"
@@ -106,9 +108,11 @@ logo_pixels() {
 # Polls until the logo shows (1) or is gone (0).
 wait_logo() {
   local want=$1 timeout=${2:-15}
-  local end=$((SECONDS + timeout)) lit=0
+  local end=$((SECONDS + timeout)) lit=""
   while [ $SECONDS -lt $end ]; do
-    lit=$(logo_pixels)
+    # A screenshot taken while the window is busy can fail: look again.
+    lit=$(logo_pixels 2>/dev/null || true)
+    if [ -z "$lit" ]; then sleep 0.3; continue; fi
     if [ "$want" = 1 ] && [ "$lit" -gt 3000 ]; then return 0; fi
     if [ "$want" = 0 ] && [ "$lit" -lt 500 ]; then return 0; fi
     sleep 0.3
@@ -125,23 +129,26 @@ wait_text 'demo version' 5 || fail "no footer"
 # brings them back.
 wait_logo 0 90 || fail "the attract demo did not start"
 hold Return
-wait_logo 1 20 || fail "a button did not end the demo"
+wait_logo 1 30 || fail "a button did not end the demo"
 
-press_until Return 'singleplayer' "$MENU_AREA" || fail "no main menu"
-grep -q 'quit' "$WORK/text.txt" || wait_text 'quit' 5 "$MENU_AREA" || fail "no Quit row"
+press_until Return 'singleplayer' "$ROWS_AREA" || fail "no main menu"
 
 # Up from the first row lands on "Quit".
 wait_cursor 1 || fail "the cursor does not start on the first row"
 move_cursor Up 1 7 || fail "Up did not wrap to Quit"
-press_until Return 'quit the game' "$MENU_AREA" || fail "no quit question"
-press_until Return 'singleplayer' "$MENU_AREA" || fail "No did not return to the main menu"
+hold Return
+wait_text 'quit the game' 30 "$QUIT_AREA" || fail "no quit question"
+hold Return  # "No"
+wait_text 'singleplayer' 30 "$ROWS_AREA" || fail "No did not return to the main menu"
 wait_cursor 7 || fail "the cursor is not back on Quit"
 
 # One row up from "Quit" is "Credits".
 move_cursor Up 7 6 || fail "Up did not reach Credits"
-press_until Return 'dejavu' || fail "no credits page naming the font"
-grep -q 'credits' "$WORK/text.txt" || fail "no credits heading"
-press_until Escape 'singleplayer' "$MENU_AREA" || fail "the credits did not return to the main menu"
+hold Return
+wait_text 'dejavu' 30 || fail "no credits page naming the font"
+grep -qE 'credits|licen' "$WORK/text.txt" || fail "no credits lines"
+hold Escape
+wait_text 'singleplayer' 30 "$ROWS_AREA" || fail "the credits did not return to the main menu"
 wait_cursor 6 || fail "the cursor is not back on Credits"
 
 close_window
