@@ -128,6 +128,7 @@ wait_text 'demo version' 5 || fail "no footer"
 # idle machine): the title and its logo give way to the demo world; a button
 # brings them back.
 wait_logo 0 90 || fail "the attract demo did not start"
+wait_text 'demo' 20 300x50+362+5 || fail "no -DEMO- line over the demo"
 hold Return
 wait_logo 1 30 || fail "a button did not end the demo"
 
