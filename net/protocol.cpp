@@ -1,3 +1,4 @@
 #include "net/protocol.h"
 
 void sendKnockbackEvent(int32_t /*kind*/) {}
+void sendDoubleChainEvent() {}

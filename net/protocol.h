@@ -4,3 +4,5 @@
 
 // Tells the client that its ship fired a charge (1) or super charge (2) bolt.
 void sendKnockbackEvent(int32_t kind);
+// Tells the client that a laser shot made a Double Chain.
+void sendDoubleChainEvent();
