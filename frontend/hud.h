@@ -5,7 +5,9 @@
 extern float hudDelta;
 extern float unlockBannerTimer;
 extern float bannerPulse;
+extern float doubleChainTimer;
 void initHudItems();
+void layoutHudItems();
 void animateHudItems();
 void drawHudTexts();
 void drawHudMeters();

@@ -2,6 +2,7 @@
 
 int32_t transitionOut = 0;
 int32_t transitionIn = 0;
+int32_t transitionEnvChange = 0;
 
 void initScreenTransition() {}
 void updateScreenTransition(float /*dt*/) {}

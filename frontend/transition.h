@@ -6,6 +6,8 @@
 extern int32_t transitionOut;
 // The uncovering half: 0 idle, 1 requested, 3 uncovering.
 extern int32_t transitionIn;
+// 1: change the environment when the cover ends.
+extern int32_t transitionEnvChange;
 
 void initScreenTransition();
 // Asks for the short event flash: a white veil fading away over `time`.
