@@ -78,14 +78,23 @@ float energyRate(bool firing) {
   return modeVariant == 1 ? rate * 2.0f : rate;
 }
 
+// The bonus keeps what the addition really added (the rounded sum less the
+// old value is exact), so taking it off at the end restores the multiplier
+// bit for bit.
+void addHyperBonus(float& multiplier, float& bonus) {
+  const float raised = multiplier + bonus;
+  bonus = raised - multiplier;
+  multiplier = raised;
+}
+
 void startHyperMode(PlayerObj& ship) {
   startScreenFlash();
   ship.specialReady = false;
   requestSound(SND_BUILT_UP_BLAST_FIRE);
-  ship.speedMul += ship.hyperSpeedBonus;
-  ship.refireMul += ship.hyperRefireBonus;
-  ship.powerMul += ship.hyperPowerBonus;
-  ship.armorMul += ship.hyperArmorBonus;
+  addHyperBonus(ship.speedMul, ship.hyperSpeedBonus);
+  addHyperBonus(ship.refireMul, ship.hyperRefireBonus);
+  addHyperBonus(ship.powerMul, ship.hyperPowerBonus);
+  addHyperBonus(ship.armorMul, ship.hyperArmorBonus);
   ship.hyperActive = 1;
 }
 
