@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Classic A on Training, the laser fired with a rebound key: the ship's row of
-# enemies is wiped (the kill count on the HUD goes up) and the beam shows.
+# Classic A on Training, the laser fired with a rebound key: the beam shows and
+# the ship's row of enemies is wiped ("Kills Left" on the HUD goes down).
 # Waiting for the title, mode and difficulty menus: move it up to tests/e2e/
 # once they have landed. In the demo's Classic A the Wide Beam cannot fire
 # (it needs level 3 and ammunition, first given when level 2 ends, where the
@@ -36,9 +36,9 @@ hold() {
 laser_pixels() {
   convert "$1" -fx '(r>0.8 && g>0.4 && b<0.3) ? 1 : 0' -format '%[fx:int(mean*w*h)]' info:
 }
-# The number the HUD shows after "kills" (the wave's kills), or empty.
-hud_kills() {
-  screen_text | grep -oE 'kills?[^0-9]*[0-9]+' | grep -oE '[0-9]+' | head -n1
+# The wave's "Kills Left" as the HUD shows it, or empty when OCR misses it.
+kills_left() {
+  screen_text | grep -oE 'kills left[^0-9]*[0-9]+' | grep -oE '[0-9]+' | head -n1
 }
 
 start_game
@@ -58,19 +58,19 @@ hold Return                      # Training
 sleep 12                         # the stage intro, then enemies come in
 
 screenshot "$WORK/before.png"
-before_kills=$(hud_kills)
+before_kills=$(kills_left)
 xdotool keydown b
 sleep 0.1
 screenshot "$WORK/firing.png"
 sleep 3
 xdotool keyup b
 screenshot "$WORK/after.png"
-after_kills=$(hud_kills)
+after_kills=$(kills_left)
 
 [ "$(laser_pixels "$WORK/before.png")" -lt 50 ] || fail "a laser showed before firing"
 [ "$(laser_pixels "$WORK/firing.png")" -gt 200 ] || fail "no laser on screen while firing"
 if [ -n "$before_kills" ] && [ -n "$after_kills" ]; then
-  [ "$after_kills" -gt "$before_kills" ] || fail "kills did not rise: $before_kills -> $after_kills"
+  [ "$after_kills" -lt "$before_kills" ] || fail "no kills: Kills Left $before_kills -> $after_kills"
 fi
 close_window
 wait_exit 30
