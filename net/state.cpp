@@ -7,3 +7,5 @@ std::mutex worldLock;
 void initNetState() {}
 void stopNetworkThread() {}
 void closeNetworkThreadHandle() {}
+void setNetPhase(int32_t /*phase*/) {}
+void resetNetPhase() {}

@@ -16,3 +16,8 @@ void initNetState();
 void stopNetworkThread();
 // Releases the handle of a network thread that has ended.
 void closeNetworkThreadHandle();
+
+enum NetPhase { NP_LOBBY = 0, NP_STARTED = 1, NP_GAME_OVER_SEEN = 997, NP_GAME_OVER = 998, NP_PAUSED = 999 };
+void setNetPhase(int32_t phase);
+// With a link: back to the lobby phase.
+void resetNetPhase();

@@ -1,5 +1,7 @@
 #include "world/cutscenes.h"
 
+int32_t levelCutsceneRequest = 0;
+
 void initCutscenes() {}
 void connectCutscenePlayer() {}
 void updateCutscene(float /*dt*/) {}

@@ -5,10 +5,15 @@
 
 #include "world/objects.h"
 
+class BossObj;
+
 struct EnemyMng {
+  BossObj* boss = nullptr;
   GameObj* enemies = nullptr;
   GameObj* bullets = nullptr;
   float frameDelta = 1.0f;  // the enemies' step, copied each frame
+  int32_t squadKind = 0;
+  int32_t squadCount = 0;
 };
 
 extern EnemyMng enemyMng;
@@ -16,3 +21,5 @@ extern EnemyMng enemyMng;
 void initEnemyMng();
 void updateEnemies();
 void drawEnemies();
+// Empties the enemy and enemy-bullet lists.
+void clearEnemyLists(EnemyMng& mng);

@@ -1,3 +1,6 @@
 #include "world/level_script.h"
 
+uint8_t levelScriptActive = 0;
+
 void initLevelScript() {}
+void closeLevelScript() {}

@@ -1,5 +1,7 @@
 #include "world/players.h"
 
+PlayerMng playerMng;
+
 void initPlayerMng() {}
 void setPlayersFrameDelta(float /*dt*/) {}
 void drawPlayerShips() {}
