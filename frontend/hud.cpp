@@ -324,6 +324,15 @@ void drawPlayerBars() {
   }
 }
 
+// No file fills the pool meter's frame slot. With an empty texture the quad
+// would come out plain white in the frames' blend and hide the energy bar, so
+// an empty slot shows nothing.
+bool poolFrameHasImage() {
+  for (const TextureFile& file : textureFiles)
+    if (file.slot == TEX_POOL_METER) return true;
+  return false;
+}
+
 void drawMeterFrames() {
   glDisableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -331,7 +340,7 @@ void drawMeterFrames() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  if (gameMode != GM_CLASSIC && poolMeterShown()) {
+  if (gameMode != GM_CLASSIC && poolMeterShown() && poolFrameHasImage()) {
     glBindTexture(GL_TEXTURE_2D, textures[TEX_POOL_METER]);
     for (int p = 0; p < playerCount; ++p) {
       const float shift = poolBarShift(p);
