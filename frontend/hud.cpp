@@ -164,6 +164,7 @@ void drawLifePrompt(int player) {
 }
 
 void drawOnePlayerTexts() {
+  textColour(kWhite);
   if (!isClassicB()) printLives(0, -0.45f, 0.025f);
   textColour(kWhite);
   printScore(0.28f, 0.025f, ship(0).score);
