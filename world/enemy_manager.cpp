@@ -6,3 +6,4 @@ void initEnemyMng() {}
 void updateEnemies() {}
 void drawEnemies() {}
 void clearEnemyLists(EnemyMng& /*mng*/) {}
+void buildEnemyModels() {}

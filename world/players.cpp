@@ -9,3 +9,4 @@ void getShipPosition(int /*ship*/, float& x, float& y) {
   x = 0.0f;
   y = 0.0f;
 }
+void buildPlayerQuadLists(PlayerMng& /*mng*/) {}

@@ -16,6 +16,8 @@ enum PlayerState {
 
 enum ShipClass { SC_A1 = 0, SC_A2 = 1, SC_A3 = 2, SC_B1 = 3, SC_B2 = 4, SC_AB1 = 5, SC_AB2 = 6 };
 
+constexpr int kShipCount = 2;
+
 // Until the ships land: the fields of the ship record that others read.
 class PlayerObj : public GameObj {
  public:
@@ -36,12 +38,12 @@ class PlayerObj : public GameObj {
   float charge = 0.0f;
   float hyperEnergy = 0.0f;  // 0..1000
   int32_t hyperActive = 0;
-  float laserTimer = 0.0f;
+  float wideBeamTimer = 0.0f, laserTimer = 0.0f, omegaTimer = 0.0f;
   int32_t meshesDirty = 0;  // 1: recompile the model before the next draw
 };
 
 struct PlayerMng {
-  PlayerObj* players = nullptr;  // exactly two
+  PlayerObj* players = nullptr;  // exactly two, made at start-up
 };
 
 extern PlayerMng playerMng;
@@ -51,3 +53,5 @@ void setPlayersFrameDelta(float dt);
 void drawPlayerShips();
 // Where a ship (0 or 1) is on the play plane, in world units.
 void getShipPosition(int ship, float& x, float& y);
+// The ships' shared quads, made while the display lists are built.
+void buildPlayerQuadLists(PlayerMng& mng);

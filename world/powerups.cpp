@@ -5,3 +5,4 @@ GameObj* powerUps = nullptr;
 void initPowerUpMeshes() {}
 void updatePowerUps(float /*dt*/) {}
 void drawPowerUps() {}
+void buildPowerUpLists() {}

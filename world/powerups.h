@@ -9,3 +9,5 @@ extern GameObj* powerUps;
 void initPowerUpMeshes();
 void updatePowerUps(float dt);
 void drawPowerUps();
+// The power-up meshes and glow quad, made while the display lists are built.
+void buildPowerUpLists();
