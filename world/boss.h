@@ -2,17 +2,15 @@
 #pragma once
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/enemies.h"
 
 enum BossState {
   BS_FINAL_EXPLOSION = -4, BS_DYING = -3, BS_KILLED = -2, BS_DEAD = -1,
   BS_NONE = 0, BS_REQUESTED = 1, BS_ENTERING = 2, BS_FIGHTING = 3,
 };
 
-// Until the enemies land: what the HUD's boss bar reads.
-class BossObj : public GameObj {
+class BossObj : public EnemyObj {
  public:
-  float health = 0.0f;
   float maxHealth = 20.0f;
   int32_t state = BS_NONE;
 };

@@ -8,12 +8,12 @@
 class BossObj;
 
 struct EnemyMng {
-  BossObj* boss = nullptr;
+  BossObj* boss = nullptr;  // owned, made at start-up
   GameObj* enemies = nullptr;
   GameObj* bullets = nullptr;
   float frameDelta = 1.0f;  // the enemies' step, copied each frame
-  int32_t squadKind = 0;
-  int32_t squadCount = 0;
+  int32_t squadKind = 0;    // the squad being spawned
+  int32_t squadCount = 0;   // members of that squad still to come
 };
 
 extern EnemyMng enemyMng;
