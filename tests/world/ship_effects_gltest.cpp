@@ -15,6 +15,7 @@
 #include "render/textures.h"
 #include "tests/gl_context.h"
 #include "world/cutscenes.h"
+#include "world/enemies.h"
 #include "world/enemy_manager.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
@@ -150,6 +151,32 @@ TEST_F(EffectsDrawing, ClassicLaserIsAThinHotLineAndWideBeamABroadBlueBand) {
     EXPECT_GT(band.b, band.r) << y;
   }
   EXPECT_EQ(colourAt(8.0f, 3.5f).sum(), 0);
+}
+
+// A beam fired in the stage intro is drawn by the intro's draw pass, which
+// kills with it: the player sees what the beam does.
+TEST_F(EffectsDrawing, StageIntroBeamKillsWhenItIsDrawn) {
+  gameMode = GM_CLASSIC;
+  level = 2;
+  newGame(playerMng, 1);
+  gameState = GS_STAGE_INTRO;
+  ship(0).x = -8.0f;
+  ship(0).y = 0.0f;
+  ship(0).laserRequest = 1;
+  GameObj* const enemy = new EnemyObj(enemyMng.enemies);
+  enemy->x = 0.0f;
+  enemy->y = 0.0f;
+  clearFrame();
+  updateAndDrawBeams();  // the intro's update
+  readFrame();
+  EXPECT_EQ(enemy->alive, 1);
+  EXPECT_EQ(colourAt(0.0f, 0.0f, 1).sum(), 0);
+  drawStageIntroBeams();  // its draw pass
+  readFrame();
+  EXPECT_EQ(enemy->alive, 2);
+  EXPECT_GT(colourAt(0.0f, 0.0f, 1).r, 9 * 200);
+  drawStageIntroBeams();  // once per update
+  EXPECT_EQ(ship(0).laserTimer, 1.0f);
 }
 
 TEST_F(EffectsDrawing, PowerUpGlowsWhereItDrifts) {
