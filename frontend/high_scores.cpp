@@ -153,7 +153,7 @@ bool saveHighScoresTo(const char* path) {
   if (keepDamagedFile) {
     // The file we could not read whole stays for its owner to look at.
     const std::string kept = std::string(path) + ".damaged";
-    if (std::rename(path, kept.c_str()) != 0) {
+    if (std::rename(path, kept.c_str()) != 0 && errno != ENOENT) {
       std::remove(temp.c_str());
       return false;
     }
