@@ -45,3 +45,4 @@ void selectOnlineNameCell(int32_t cell) {
 }
 
 void runOnlineNameScreen() {}
+void setOnlineNameFromText(const char* /*text*/) {}

@@ -1,6 +1,8 @@
 #include "world/level_script.h"
 
+std::ifstream levelFile;
 uint8_t levelScriptActive = 0;
 
 void initLevelScript() {}
 void closeLevelScript() {}
+void spawnLevelFileEnemies() {}

@@ -2,8 +2,19 @@
 #pragma once
 #include <cstdint>
 
+#include "world/objects.h"
+
+class PlayerObj;
+
+extern GameObj* powerUps;
+// The ship arrays power-ups drop for and are picked up by; set by the new-game reset.
+extern PlayerObj* dropShips;
+extern PlayerObj* pickupShips;
+
 void initPowerUpMeshes();
 void updatePowerUps(float dt);
 void drawPowerUps();
+// A destroyed enemy may leave a power-up here.
+void dropPowerUp(float x, float y, float z);
 // The power-up meshes and glow quad, made while the display lists are built.
 void buildPowerUpLists();

@@ -1,5 +1,6 @@
 #include "world/ship_effects.h"
 
+int32_t showPlayerMarkers = 0;
 #include "world/bolts.h"
 
 void updateExhaustTrails() {}

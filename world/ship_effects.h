@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+extern int32_t showPlayerMarkers;  // 1: markers on the ships even with one player
+
 void updateExhaustTrails();
 void drawHitSparks();
 void drawExhaustTrails();
