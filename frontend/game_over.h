@@ -42,5 +42,13 @@ bool gameOverRowShown(int32_t row);
 // Cursor moves of the menu.
 int32_t gameOverCursorUp(int32_t cursor);
 int32_t gameOverCursorDown(int32_t cursor);
+// The background pulse: one period every 100 units.
+void stepGameOverPulse(float delta);
+// The "Please Wait" countdown; false when none runs. Its end puts the cursor on row 1.
+bool stepUploadWait(float delta);
+// The menu's input and the chosen row's action.
+void stepGameOverMenu();
+// A network client follows the server into a new run.
+void followServerRestart();
 // The run's score as the tables and the upload take it.
 float runScore();

@@ -24,6 +24,9 @@ void stepInitialsEntry(bool up, bool down, bool fire, bool back);
 // The selector's changes of the setup, right (+1) or left (-1) on a row.
 void stepHighScoreMode(int direction);
 void stepHighScoreDifficulty(int direction);
+// One frame's decisions of the two stages of the high-score screen.
+void stepHighScoreSelector();
+void stepHighScoreTable();
 // The category the selector and the table show: Mission has no Turbo table.
 int32_t shownScoreCategory(int32_t category);
 // Texts of a category.

@@ -1,6 +1,19 @@
 #include "frontend/leaderboard_screen.h"
 
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "audio/sound.h"
+#include "frontend/high_score_screen.h"
+#include "frontend/high_scores.h"
 #include "frontend/leaderboard.h"
+#include "frontend/menu.h"
+#include "frontend/transition.h"
+#include "platform/dispatch.h"
+#include "render/fonts.h"
+#include "render/layout.h"
+#include "world/game_setup.h"
 
 uint8_t worldScoresLoaded = 0;
 int32_t worldScoresPage = 0;
@@ -11,7 +24,78 @@ float worldScoresPollTimer = 0.0f;
 
 namespace {
 constexpr float kWorldScoresPollInterval = 60.0f;
+constexpr PanelShape kListPanel = {0.0f, 0.08f, 0.08f, 0.8f};
+constexpr TextColour kGrey = {128, 128, 128};
+
+void drawWorldScores(const ScreenView& view) {
+  drawScreenPanel(kListPanel, view);
+  beginScreenTexts();
+  setTextColour(kHeadingColour, view.alpha);
+  printMenuCentred(normalFont, 0.825f,
+                   categoryIsSinglePlayer(scoreCategory) ? "Singleplayer World Leaderboard"
+                                                         : "Multiplayer World Leaderboard");
+  setTextColour(kPromptColour, view.alpha);
+  printText(normalFont, kCentred, toScreenY(0.775f), "%s - %s", categoryModeName(scoreCategory),
+              categoryDifficultyName(scoreCategory));
+  printMenuCentred(normalFont, 0.175f, "-Press Fire-");
+  if (!worldScoresLoaded) {
+    printMenuCentred(normalFont, 0.5f, "Loading Scores...");
+  } else {
+    for (int32_t i = 0; i < kWorldScoresPerPage; ++i) {
+      const int32_t n = kWorldScoresPerPage * worldScoresPage + i;
+      if (n >= worldScoreCount) break;
+      const float v = 0.7f - 0.05f * static_cast<float>(i);
+      setTextColour(kPromptColour, view.alpha);
+      printMenuLine(normalFont, -0.24f, v, std::to_string(n + 1).c_str());
+      setTextColour(kItemColour, view.alpha);
+      printMenuLine(normalFont, -0.15f, v, worldScoreNames[n].c_str());
+      printMenuLine(normalFont, 0.12f, v, worldScoreValues[n].c_str());
+    }
+  }
+  setTextColour(worldScoresHasNextPage() ? kItemColour : kGrey, view.alpha);
+  printMenuLine(largeFont, 0.25f, 0.5f, ">");
+  setTextColour(worldScoresHasPreviousPage() ? kItemColour : kGrey, view.alpha);
+  printMenuLine(largeFont, -0.29f, 0.5f, "<");
+  endScreenTexts();
+}
+
 }  // namespace
+
+void stepWorldLeaderboardScreen() {
+  if (screenTimer == 0.0f) {
+    worldScoresLoaded = 0;
+    worldScoresPage = 0;
+  }
+  if (screenTimer > kFadeInLength && screenPhase == SP_FADE_IN) {
+    screenPhase = SP_ACTIVE;
+    screenTimer = kFadeInLength;
+  }
+  pollWorldScores(screenDelta);
+  stepScreenFade();
+  updateScreenAlpha();
+  if (screenPhase == SP_ACTIVE) {
+    const bool select = menuActionFired(MA_SELECT);
+    const bool back = menuActionFired(MA_BACK);
+    if (select || back) {
+      screenPhase = SP_FADE_OUT;
+      requestSound(SND_MENU_BLIP);
+      if (nextGameState == GS_GAME_OVER) {
+        transitionOut = 1;
+        transitionIn = 1;
+      }
+    }
+    if (worldScoresLoaded) {
+      const bool right = menuActionFired(MA_RIGHT);
+      const bool left = menuActionFired(MA_LEFT);
+      stepWorldScoresPage(right, left);
+    }
+  }
+  if (screenFadeOutDone(nextGameState == GS_GAME_OVER ? kFadeOutCoveredEnd : kFadeOutEnd)) {
+    screenTimer = 0.0f;
+    screenPhase = SP_FADE_IN;
+    gameState = nextGameState;  // the caller's cursor stays as it set it
+  }
+}
 
 void readWorldScores(const char* path) {
   const AnswerLines answer = readAnswerFile(path);
@@ -53,4 +137,9 @@ void stepWorldScoresPage(bool right, bool left) {
   if (left && worldScoresHasPreviousPage()) --worldScoresPage;
 }
 
-void runWorldLeaderboardScreen() {}
+void runWorldLeaderboardScreen() {
+  beginScreen();
+  stepWorldLeaderboardScreen();
+  if (gameState == GS_WORLD_LEADERBOARD) drawWorldScores(captureScreenView());
+  endScreen();
+}

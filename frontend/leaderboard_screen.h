@@ -16,6 +16,8 @@ constexpr int32_t kWorldScoresPerPage = 10;
 void runWorldLeaderboardScreen();
 
 // Decisions, apart from drawing.
+// One frame's decisions of the screen: entry, poll, fade, input, hand-over.
+void stepWorldLeaderboardScreen();
 // Reads "LBscores.dat" (or `path`) and replaces the list when it holds one.
 void readWorldScores(const char* path);
 // One poll step of the screen.

@@ -18,5 +18,7 @@ int32_t onlineNameCursorUp(int32_t cursor);
 int32_t onlineNameCursorDown(int32_t cursor);
 int32_t onlineNameCursorRight(int32_t cursor);
 int32_t onlineNameCursorLeft(int32_t cursor);
+// One frame's decisions of the screen: fade, input, hand-over.
+void stepOnlineNameScreen();
 // Select on a cell: a letter is appended, Backspace removes the last one.
 void selectOnlineNameCell(int32_t cell);
