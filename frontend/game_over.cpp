@@ -187,12 +187,14 @@ void selectGameOverRow(int32_t row) {
       gameState = GS_WORLD_LEADERBOARD;
       nextGameState = GS_GAME_OVER;
       screenTimer = 0.0f;
+      screenPhase = SP_FADE_IN;  // this screen has no fade of its own to leave behind
       requestWorldScores();
       break;
     case GO_SET_ONLINE_NAME:
       gameState = GS_ONLINE_NAME;
       nextGameState = GS_GAME_OVER;
       screenTimer = 0.0f;
+      screenPhase = SP_FADE_IN;
       menuCursor = 1;
       break;
     case GO_UPLOAD_SCORE:
