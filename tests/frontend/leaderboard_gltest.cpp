@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/leaderboard.h"
@@ -45,7 +47,8 @@ class LeaderboardPicture : public ::testing::Test {
 
   void SetUp() override {
     gameFolder = std::filesystem::current_path();
-    dir = std::filesystem::temp_directory_path() / "nx2-leaderboard-gl";
+    dir = std::filesystem::temp_directory_path() /
+          (std::string("nx2-leaderboard-gl-") + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::create_directory_symlink(gameFolder / "Data", dir / "Data");

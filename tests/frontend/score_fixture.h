@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "frontend/high_scores.h"
 #include "world/game_setup.h"
 #include "world/players.h"
@@ -30,7 +32,7 @@ class ScoreFolderTest : public ::testing::Test {
     previous = std::filesystem::current_path();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = std::filesystem::temp_directory_path() /
-          ("nx2-scores-" + std::string(info->test_suite_name()) + "-" + info->name());
+          ("nx2-scores-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
