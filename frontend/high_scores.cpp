@@ -11,7 +11,10 @@
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/leaderboard.h"
+#include "frontend/menu.h"
 #include "frontend/online_name.h"
+#include "frontend/pause.h"
+#include "frontend/stage_clear.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
@@ -174,6 +177,14 @@ void saveHighScores() {
 }
 
 void initFrontEndState() {
+  // The program opens on the title screen's press-fire stage.
+  screenTimer = -1.0f;
+  screenPhase = SP_PRESS_FIRE;
+  menuCursor = 1;
+  pauseTimer = 0.0f;
+  continuePrompt = 0;
+  quitArmTimer = 0.0f;
+  demoEnded = 0;
   uploadRank.clear();
   uploadAnswer.clear();
   uploadPollTimer = 0.0f;

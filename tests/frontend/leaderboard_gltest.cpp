@@ -16,6 +16,7 @@
 
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
+#include "frontend/high_scores.h"
 #include "frontend/leaderboard.h"
 #include "frontend/leaderboard_screen.h"
 #include "frontend/menu.h"
@@ -216,4 +217,52 @@ TEST_F(LeaderboardPicture, ServerGoneScreensKeepWaiting) {
   // The player can always leave.
   keyDown[VK_ESCAPE] = 1;
   EXPECT_TRUE(framesUntil([] { return gameState == GS_GAME_OVER; }, 10.0));
+}
+
+namespace {
+bool grey(const uint8_t* p) { return p[0] > 100 && p[0] < 160 && p[1] > 100 && p[1] < 160 && p[2] > 100 && p[2] < 160; }
+bool dimRed(const uint8_t* p) { return p[0] > 20 && p[1] < 5 && p[2] < 5; }
+}  // namespace
+
+TEST_F(LeaderboardPicture, GameOverScreenRowsInitialsAndPulse) {
+  gameState = GS_GAME_OVER;
+  menuCursor = GO_TRY_AGAIN;
+  screenDelta = 1.0f;
+  gameOverPulse = 0.25f;  // the pulse at its brightest
+  onlineNameLength = 0;
+  frame();
+  // The dark red background fills the screen behind the texts.
+  EXPECT_GT(countIn(-0.45f, -0.35f, 0.9f, dimRed), 500);
+  // No online name: "Upload Score" is grey, the rows around it white.
+  EXPECT_GT(countIn(-0.1f, 0.15f, 0.3f, grey), 40);
+  EXPECT_EQ(countIn(-0.1f, 0.15f, 0.3f, white), 0);
+  EXPECT_GT(countIn(-0.1f, 0.15f, 0.25f, white), 40);
+  onlineNameLength = 1;
+  onlineName[0] = 1;
+  frame();
+  EXPECT_GT(countIn(-0.1f, 0.15f, 0.3f, white), 40);
+
+  // A new best score: the initials entry instead of the menu, its first cell orange.
+  for (HiScoreTable& t : highScores) t = HiScoreTable();
+  playerMng.players[0].score = 500.0f;
+  scoreInsertPending = initialsEntryActive = 1;
+  frame();  // the insertion frame draws no entry
+  EXPECT_EQ(highScores[9].entries[0].score, 500);
+  frame();
+  EXPECT_EQ(countIn(-0.1f, 0.15f, 0.25f, white) > 0, true);  // "Enter your initials:"
+  int orangeCells = 0;
+  for (float v = 0.1f; v < 0.3f; v += 0.02f) orangeCells += countIn(-0.2f, 0.1f, v, orange);
+  EXPECT_GT(orangeCells, 20);
+  for (int i = 0; i < 3; ++i) {
+    keyDown[VK_DOWN] = 1;
+    frame();
+    keyDown[VK_RETURN] = 1;
+    frame();
+  }
+  keyDown[VK_RETURN] = 1;
+  frame();
+  EXPECT_EQ(initialsEntryActive, 0);
+  EXPECT_EQ(highScores[9].entries[0].letters[0], 2);
+  EXPECT_EQ(highScores[9].entries[0].letters[1], 3);
+  EXPECT_EQ(highScores[9].entries[0].letters[2], 4);
 }
