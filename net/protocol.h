@@ -8,3 +8,5 @@ void sendExplosionEvent(float x, float y, float z, int32_t kind);
 void sendChatText(const char* text);
 // Tells the client that its ship fired a charge (1) or super charge (2) bolt.
 void sendKnockbackEvent(int32_t kind);
+// Tells the client that a laser shot made a Double Chain.
+void sendDoubleChainEvent();
