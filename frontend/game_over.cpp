@@ -167,6 +167,7 @@ void tryAgain() {
   if (!networkClient()) {
     // The old run may still hold the level file open; a second open would fail.
     closeLevelScript();
+    if (levelFile.is_open()) levelFile.close();
     levelFile.clear();
     levelFile.open(kFirstLevelFile);
     if (levelFile.is_open()) {

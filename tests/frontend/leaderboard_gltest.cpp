@@ -30,6 +30,7 @@
 #include "render/layout.h"
 #include "tests/gl_context.h"
 #include "world/game_setup.h"
+#include "world/level_script.h"
 #include "world/players.h"
 
 namespace {
@@ -265,4 +266,24 @@ TEST_F(LeaderboardPicture, GameOverScreenRowsInitialsAndPulse) {
   EXPECT_EQ(highScores[9].entries[0].letters[0], 2);
   EXPECT_EQ(highScores[9].entries[0].letters[1], 3);
   EXPECT_EQ(highScores[9].entries[0].letters[2], 4);
+}
+
+TEST_F(LeaderboardPicture, TryAgainOpensTheFirstLevelEvenWhenTheOldOneIsStillOpen) {
+  std::filesystem::create_directory("Levels");
+  std::ofstream("Levels/level1.dat") << "60 1 0 0\n";
+  std::ofstream("Levels/level4.dat") << "60 2 0 0\n";
+  levelFile.open("Levels/level4.dat");  // a lost Mission run left its level open
+  ASSERT_TRUE(levelFile.is_open());
+  gameMode = GM_MISSION;
+  gameState = GS_GAME_OVER;
+  select(GO_TRY_AGAIN);
+  EXPECT_EQ(gameState, GS_STAGE_INTRO);
+  EXPECT_EQ(levelScriptActive, 1);
+  int first = 0;
+  levelFile >> first >> first;
+  EXPECT_EQ(first, 1);  // the first level's record, not the old level's
+  EXPECT_EQ(scoreInsertPending, 1);
+  levelFile.close();
+  levelScriptActive = 0;
+  gameState = GS_TITLE;
 }
