@@ -1,14 +1,13 @@
 #include "frontend/leaderboard.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <thread>
 
 #include "frontend/high_scores.h"
 #include "frontend/online_name.h"
 #include "platform/system/sys_process.h"
+#include "platform/system/sys_time.h"
 #include "world/game_setup.h"
 #include "world/players.h"
 
@@ -27,7 +26,8 @@ constexpr size_t kSaltMax = 64;
 const char* const kClientTimeLimit = "20";
 // No answer of ours comes near this; more is not read.
 const char* const kClientSizeLimit = "1048576";
-constexpr int kKillWaitMs = 200;
+constexpr int kKillWaitMs = 200;  // a killed child is gone in far less
+constexpr int64_t kCountsPerMs = 10000;  // sysSleep counts 100 ns
 
 // One client per answer file, so a newer request can end an older one.
 SysProcess* uploadClient = nullptr;
@@ -55,7 +55,7 @@ void endClient(SysProcess*& client) {
   if (!client) return;
   sysKillProcess(client);
   for (int waited = 0; waited < kKillWaitMs && sysProcessRunning(client); ++waited)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sysSleep(kCountsPerMs);
   sysReleaseProcess(client);
   client = nullptr;
 }
