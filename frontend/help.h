@@ -3,3 +3,5 @@
 #include <cstdint>
 
 void runHelpScreen();
+
+extern int32_t helpPage;  // 1..7, the page shown

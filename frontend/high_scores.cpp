@@ -15,6 +15,7 @@
 #include "frontend/online_name.h"
 #include "frontend/pause.h"
 #include "frontend/stage_clear.h"
+#include "frontend/title.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
@@ -181,6 +182,8 @@ void initFrontEndState() {
   screenTimer = -1.0f;
   screenPhase = SP_PRESS_FIRE;
   menuCursor = 1;
+  pressFireRising = 1;
+  titleMenuIdle = 0.0f;
   pauseTimer = 0.0f;
   continuePrompt = 0;
   quitArmTimer = 0.0f;
