@@ -2,7 +2,6 @@
 # The world leaderboard from the high-score screen: a fake Data/curl shows the
 # request's address arrives whole as one argument and nothing runs through a
 # shell; then the real curl and the tests' own server show an uploaded entry.
-# Waiting for the title menu: move it up to tests/e2e/ once it has landed.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
@@ -40,6 +39,21 @@ wait_text() {
   done
   return 1
 }
+# The first row of the list, read on its own: one line of text.
+first_row_text() {
+  screenshot "$WORK/shot.png"
+  convert "$WORK/shot.png" -crop 520x50+250+195 -resize 300% -colorspace Gray -negate "$WORK/row.png"
+  OMP_THREAD_LIMIT=1 tesseract "$WORK/row.png" - --psm 7 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
+}
+wait_row() {
+  local pattern=$1 end=$((SECONDS + ${2:-20}))
+  while [ $SECONDS -lt $end ]; do
+    first_row_text >"$WORK/row.txt"
+    grep -qiE "$pattern" "$WORK/row.txt" && return 0
+    sleep 0.5
+  done
+  return 1
+}
 hold() {
   xdotool keydown "$1"
   sleep 0.2
@@ -55,10 +69,10 @@ open_world_leaderboard() {
   wait_text 'highscores|high scores' 30 || fail "no main menu"
   hold Down; hold Down; hold Down
   hold Return
-  wait_text 'select a mode' 20 || fail "no high-score screen"
+  wait_text 'select a mode|world leaderboard|set online name' 20 || fail "no high-score screen"
   hold Down; hold Down; hold Down
   hold Return
-  wait_text 'world leaderboard' 20 || fail "no world leaderboard"
+  wait_text 'loading scores|press fire-|leaderboard$' 20 || fail "no world leaderboard: $(cat "$WORK/text.txt")"
 }
 
 open_world_leaderboard
@@ -73,7 +87,7 @@ wait_exit 60
 
 # The real client and a server of our own with one entry in category 0.
 ln -sf "$(readlink -f "$GAME_SOURCE/Data/curl")" "$GAME/Data/curl"
-python3 "$(dirname "$0")/../../fixtures/leaderboard_server.py" "$SALT" "$WORK/port" &
+python3 "$(dirname "$0")/../fixtures/leaderboard_server.py" "$SALT" "$WORK/port" &
 SERVER_PID=$!
 for _ in $(seq 100); do [ -s "$WORK/port" ] && break; sleep 0.1; done
 PORT=$(cat "$WORK/port")
@@ -82,8 +96,7 @@ curl -s "http://127.0.0.1:$PORT/leaderboards/new_score.php?key=$key&name=Zed_9&s
   | grep -qx new || fail "the test server refused the upload"
 printf 'server=http://127.0.0.1:%s\r\nsalt=%s\r\n' "$PORT" "$SALT" >"$GAME/nx2leaderboard.cfg"
 open_world_leaderboard
-wait_text 'zed_9' 20 || fail "the uploaded entry is not listed: $(cat "$WORK/text.txt")"
-grep -q '777' "$WORK/text.txt" || fail "its score is not shown"
+wait_row 'zed.?9.*777' 30 || fail "the uploaded entry is not listed: $(cat "$WORK/row.txt")"
 kill "$SERVER_PID"; SERVER_PID=""
 sleep 3
 kill -0 "$GAME_PID" || fail "the game ended when the server went away"
