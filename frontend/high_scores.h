@@ -4,3 +4,7 @@
 
 void initFrontEnd();
 void saveHighScores();
+
+// The score category (0..39) of the game setup: players, mode, variant,
+// difficulty and the turbo flag.
+void updateScoreCategory();

@@ -1,3 +1,7 @@
 #include "world/level_script.h"
 
+uint8_t levelScriptActive = 0;
+
 void initLevelScript() {}
+void closeLevelScript() {}
+bool openLevelScript(const char* /*path*/) { return false; }

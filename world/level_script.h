@@ -2,4 +2,12 @@
 #pragma once
 #include <cstdint>
 
+// 1 while the level file is open and drives the level.
+extern uint8_t levelScriptActive;
+
 void initLevelScript();
+// Closes the level file if it is open and clears its state.
+void closeLevelScript();
+// Opens a level file on the level stream; false when it cannot be opened (the
+// stream is then left closed with its state cleared).
+bool openLevelScript(const char* path);
