@@ -1,4 +1,163 @@
 #include "render/layout.h"
 
-void initLights() {}
-void updateLights() {}
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <initializer_list>
+
+#include "platform/dispatch.h"
+#include "platform/window.h"
+#include "render/meshes.h"
+#include "world/game_setup.h"
+#include "world/players.h"
+
+Pose cameraPose;
+float lightPos[3] = {0.0f, 20.0f, -10.0f};
+
+namespace {
+
+// The lights of the two ships: a beam light and a hyper light each.
+constexpr GLenum kBeamLight[kShipCount] = {GL_LIGHT2, GL_LIGHT4};
+constexpr GLenum kHyperLight[kShipCount] = {GL_LIGHT3, GL_LIGHT5};
+constexpr GLfloat kHyperColour[kShipCount][4] = {{1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.25f, 1.0f}};
+// Ship lights sit just in front of the play plane.
+constexpr float kShipLightDepth = -18.0f;
+
+void setLight(GLenum light, GLenum parameter, float a, float b, float c, float d) {
+  const GLfloat values[] = {a, b, c, d};
+  glLightfv(light, parameter, values);
+}
+
+// The beam and hyper lights of one ship glow only while it plays and a beam or hyper mode runs.
+bool shipLightsOn(const PlayerObj& ship) {
+  const bool inPlay = gameState == GS_PLAYING || gameState == GS_PAUSED || gameState == GS_STAGE_INTRO;
+  return inPlay && (gameMode == GM_CLASSIC || ship.hyperActive == 1);
+}
+
+void updateBeamLight(GLenum light, const PlayerObj& ship) {
+  if (ship.laserTimer > 0.0f && ship.laserTimer <= 5.0f)
+    setLight(light, GL_DIFFUSE, 0.5f, 0.0f, 0.0f, 1.0f);
+  else if (ship.wideBeamTimer > 0.0f && ship.wideBeamTimer <= 30.0f)
+    setLight(light, GL_DIFFUSE, 0.0f, 0.0f, 1.0f, 1.0f);
+  else if (ship.omegaTimer > 0.0f && ship.omegaTimer <= 50.0f)
+    setLight(light, GL_DIFFUSE, 1.0f, 1.0f, 0.0f, 1.0f);
+  else {
+    glDisable(light);
+    return;
+  }
+  setLight(light, GL_POSITION, 0.0f, ship.y, kShipLightDepth, 1.0f);
+  glEnable(light);
+}
+
+void updateHyperLight(int index, const PlayerObj& ship) {
+  const GLenum light = kHyperLight[index];
+  if (ship.hyperActive != 1) {
+    glDisable(light);
+    return;
+  }
+  setLight(light, GL_POSITION, ship.x, ship.y, kShipLightDepth, 1.0f);
+  glLightfv(light, GL_DIFFUSE, kHyperColour[index]);
+  glEnable(light);
+}
+
+void updateShipLights(int index) {
+  const bool played = index == 0 || playerCount == 2;
+  if (!played || !playerMng.players || !shipLightsOn(playerMng.players[index])) {
+    glDisable(kBeamLight[index]);
+    glDisable(kHyperLight[index]);
+    return;
+  }
+  updateBeamLight(kBeamLight[index], playerMng.players[index]);
+  updateHyperLight(index, playerMng.players[index]);
+}
+
+}  // namespace
+
+void drawPanel(float alpha, float outerHalfWidth, float outerHalfHeight, float innerHalfWidth,
+               float innerHalfHeight, float innerBlue) {
+  const float a1 = outerHalfWidth, a2 = outerHalfHeight, a3 = innerHalfWidth, a4 = innerHalfHeight;
+  const float b = innerBlue;
+  const float o = alpha > -0.5f ? alpha : 1.0f;
+  const GLfloat positions[12 * 3] = {
+      -a3, a2,  0.0f, a3, a2,  0.0f, -a1, a4,  0.0f, -a3, a4,  0.0f, a3, a4,  0.0f, a1, a4,  0.0f,
+      -a1, -a4, 0.0f, -a3, -a4, 0.0f, a3, -a4, 0.0f, a1, -a4, 0.0f, -a3, -a2, 0.0f, a3, -a2, 0.0f};
+  const GLfloat colours[12 * 4] = {
+      0, 0, 0, o, 0, 0, 0, o, 0, 0, 0, o, 0, 0, b, o, 0, 0, b, o, 0, 0, 0, o,
+      0, 0, 0, o, 0, 0, b, o, 0, 0, b, o, 0, 0, 0, o, 0, 0, 0, o, 0, 0, 0, o};
+  static const GLushort indices[42] = {0, 3, 2, 0, 1, 3, 3, 4, 1, 1, 4, 5, 2, 3, 6, 3, 6,  7,  3, 4, 7,
+                                       4, 7, 8, 4, 5, 8, 5, 8, 9, 6, 7, 10, 7, 8, 10, 8, 10, 11, 8, 9, 11};
+  glVertexPointer(3, GL_FLOAT, 0, positions);
+  glColorPointer(4, GL_FLOAT, 0, colours);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glDrawElements(GL_TRIANGLES, 42, GL_UNSIGNED_SHORT, indices);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
+
+void drawRectFrame(float edgeHalfWidth, float halfHeight, float halfWidth, float edgeHalfHeight) {
+  const float a = edgeHalfWidth, b = halfHeight, c = halfWidth, d = edgeHalfHeight;
+  const GLfloat positions[8 * 3] = {a, b, 0, -a, b, 0, c, d, 0, -c, d, 0, c, -d, 0, -c, -d, 0, a, -b, 0, -a, -b, 0};
+  glVertexPointer(3, GL_FLOAT, 0, positions);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 8);
+}
+
+float toScreenX(float u) {
+  const float w = static_cast<float>(windowWidth);
+  const float h = windowHeight > 0 ? static_cast<float>(windowHeight) : 1.0f;
+  const float aspect = resolutionIndex == 5 ? 1.0f : w / h * 0.75f;
+  return std::floor(w * u / aspect + w * 0.5f);
+}
+
+float toScreenY(float v) { return std::floor(static_cast<float>(windowHeight) * v); }
+
+void drawMeshGlowing(int32_t slot, float scale) {
+  const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const GLfloat none[] = {0.0f, 0.0f, 0.0f, 1.0f};
+  glMaterialfv(GL_FRONT, GL_EMISSION, white);
+  glEnable(GL_BLEND);
+  drawMesh(slot, scale);
+  glDisable(GL_BLEND);
+  glMaterialfv(GL_FRONT, GL_EMISSION, none);
+}
+
+void applyCamera() {
+  glTranslatef(-cameraPose.x, -cameraPose.y, -cameraPose.z);
+  glRotatef(cameraPose.rotZ, 0.0f, 0.0f, 1.0f);
+  glRotatef(cameraPose.rotY, 0.0f, 1.0f, 0.0f);
+  glRotatef(cameraPose.rotX, 1.0f, 0.0f, 0.0f);
+}
+
+void initLights() {
+  setLight(GL_LIGHT0, GL_AMBIENT, 1.0f, 1.0f, 1.0f, 1.0f);
+  setLight(GL_LIGHT0, GL_DIFFUSE, 1.0f, 1.0f, 1.0f, 1.0f);
+  setLight(GL_LIGHT0, GL_SPECULAR, 1.0f, 1.0f, 1.0f, 1.0f);
+  setLight(GL_LIGHT0, GL_POSITION, 0.0f, 20.0f, -10.0f, 1.0f);
+  glEnable(GL_LIGHT0);
+  glDisable(GL_LIGHT1);
+
+  setLight(GL_LIGHT2, GL_AMBIENT, 0.0f, 0.0f, 0.0f, 1.0f);
+  setLight(GL_LIGHT2, GL_DIFFUSE, 0.5f, 0.0f, 0.0f, 1.0f);
+  setLight(GL_LIGHT2, GL_POSITION, 0.0f, 0.0f, kShipLightDepth, 1.0f);
+  glDisable(GL_LIGHT2);
+  for (GLenum light : {GL_LIGHT3, GL_LIGHT4, GL_LIGHT5}) {
+    setLight(light, GL_AMBIENT, 0.0f, 0.0f, 0.0f, 1.0f);
+    setLight(light, GL_DIFFUSE, 1.0f, 1.0f, 0.0f, 1.0f);
+    setLight(light, GL_POSITION, 0.0f, 0.0f, kShipLightDepth, 1.0f);
+    glDisable(light);
+  }
+  setLight(GL_LIGHT6, GL_AMBIENT, 0.0f, 0.0f, 0.0f, 1.0f);
+  setLight(GL_LIGHT6, GL_DIFFUSE, 0.0f, 0.0f, 1.0f, 1.0f);
+  setLight(GL_LIGHT6, GL_POSITION, 5.0f, -5.0f, -5.0f, 0.0f);
+  glDisable(GL_LIGHT6);
+}
+
+void updateLights() {
+  setLight(GL_LIGHT0, GL_POSITION, lightPos[0], lightPos[1], lightPos[2] + 2.0f, 1.0f);
+  setLight(GL_LIGHT0, GL_DIFFUSE, 1.0f, 1.0f, 1.0f, 1.0f);
+  const bool environmentLight = environment == ENV_SPACE || (environment == ENV_DEFAULT && (level == 3 || level == 4));
+  if (environmentLight)
+    glEnable(GL_LIGHT6);
+  else
+    glDisable(GL_LIGHT6);
+  for (int index = 0; index < kShipCount; ++index) updateShipLights(index);
+}

@@ -2,5 +2,26 @@
 #pragma once
 #include <cstdint>
 
+#include "world/tracks.h"
+
+// The camera, driven by cutscene tracks; only the backdrop and the clouds apply it.
+extern Pose cameraPose;
+// The sun (light 0), driven by cutscene light tracks.
+extern float lightPos[3];
+
+// The menu panel centred on the current origin at z = 0: black at its rim, blue (innerBlue)
+// inside, with opacity alpha, or opaque when alpha is -1.
+void drawPanel(float alpha, float outerHalfWidth, float outerHalfHeight, float innerHalfWidth,
+               float innerHalfHeight, float innerBlue);
+// A filled octagon centred on the origin at z = 0 (positions only).
+void drawRectFrame(float edgeHalfWidth, float halfHeight, float halfWidth, float edgeHalfHeight);
+// Layout fractions to whole window pixels: u -0.5..0.5 across a centred 4:3 area, v 0..1 upward.
+float toScreenX(float u);
+float toScreenY(float v);
+// A registered mesh drawn fully lit white (the hit flash).
+void drawMeshGlowing(int32_t slot, float scale);
+// Multiplies the modelview by the camera transform.
+void applyCamera();
+
 void initLights();
 void updateLights();

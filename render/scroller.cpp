@@ -8,3 +8,4 @@ void spawnTunnelParticles(float /*dt*/) {}
 void updateTunnel(float /*dt*/) {}
 void drawTunnel() {}
 void drawScrollingParticles() {}
+void buildScrollerMeshes() {}

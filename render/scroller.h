@@ -10,3 +10,5 @@ void spawnTunnelParticles(float dt);
 void updateTunnel(float dt);
 void drawTunnel();
 void drawScrollingParticles();
+// The streak and tunnel meshes, made while the display lists are built.
+void buildScrollerMeshes();

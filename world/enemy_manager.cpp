@@ -5,3 +5,4 @@ EnemyMng enemyMng;
 void initEnemyMng() {}
 void updateEnemies() {}
 void drawEnemies() {}
+void buildEnemyModels() {}

@@ -16,3 +16,5 @@ extern EnemyMng enemyMng;
 void initEnemyMng();
 void updateEnemies();
 void drawEnemies();
+// The enemy meshes and low-detail lists, made while the display lists are built.
+void buildEnemyModels();

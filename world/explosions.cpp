@@ -3,3 +3,4 @@
 float particles = 2.0f;
 void updateExplosions(float /*dt*/) {}
 void drawExplosions(int /*pass*/) {}
+void buildExplosionQuads() {}

@@ -9,3 +9,4 @@ int32_t level = 1;
 int32_t stageNumber = 1;
 int32_t killCount = 0;
 int32_t scoreCategory = 0;
+int32_t environment = ENV_DEFAULT;

@@ -3,3 +3,4 @@
 void initPowerUpMeshes() {}
 void updatePowerUps(float /*dt*/) {}
 void drawPowerUps() {}
+void buildPowerUpLists() {}

@@ -5,3 +5,5 @@
 void initPowerUpMeshes();
 void updatePowerUps(float dt);
 void drawPowerUps();
+// The power-up meshes and glow quad, made while the display lists are built.
+void buildPowerUpLists();
