@@ -1,3 +1,5 @@
 #include "frontend/stage_clear.h"
 
+float flyOffTimer = 0.0f;
+
 void runStageClearScreen() {}

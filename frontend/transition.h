@@ -2,6 +2,11 @@
 #pragma once
 #include <cstdint>
 
+// The covering half: 0 idle, 1 requested, 2 covering.
+extern int32_t transitionOut;
+// The uncovering half: 0 idle, 1 requested, 3 uncovering.
+extern int32_t transitionIn;
+
 void initScreenTransition();
 void updateScreenTransition(float dt);
 void drawScreenTransition();

@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <string>
+
+enum NetPhase { NP_LOBBY = 0, NP_STARTED = 1, NP_GAME_OVER_SEEN = 997, NP_GAME_OVER = 998, NP_PAUSED = 999 };
 
 enum NetMode { NM_OFF = 0, NM_SERVER = 1, NM_CLIENT = 2, NM_LISTENING = 3, NM_CONNECTING = 4 };
 
@@ -10,8 +13,13 @@ extern int32_t netPhase;
 // Held by the main thread around its update and draw passes, and by a
 // network thread around every change it makes to game state.
 extern std::mutex worldLock;
+// This side's outgoing events, taken into the next message; guarded by netEventMutex.
+extern std::string netEvents;
+extern std::mutex netEventMutex;
 
 void initNetState();
+// Sets the phase shared with the peer (only with a link).
+void setNetPhase(int32_t phase);
 // Ends the running network thread (waiting up to 2000 ms).
 void stopNetworkThread();
 // Releases the handle of a network thread that has ended.

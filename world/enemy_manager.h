@@ -5,10 +5,15 @@
 
 #include "world/objects.h"
 
+class BossObj;
+
 struct EnemyMng {
+  BossObj* boss = nullptr;  // owned, made at start-up
   GameObj* enemies = nullptr;
   GameObj* bullets = nullptr;
   float frameDelta = 1.0f;  // the enemies' step, copied each frame
+  int32_t squadKind = 0;    // the squad being spawned
+  int32_t squadCount = 0;   // members of that squad still to come
 };
 
 extern EnemyMng enemyMng;

@@ -1,0 +1,3 @@
+#include "net/mirrors.h"
+
+void mirrorPlayerShot(GameObj* /*shot*/) {}

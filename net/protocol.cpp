@@ -1,0 +1,3 @@
+#include "net/protocol.h"
+
+void sendKnockbackEvent(int32_t /*kind*/) {}

@@ -1,0 +1,16 @@
+// The boss of the even Mission levels.
+#pragma once
+#include <cstdint>
+
+#include "world/enemies.h"
+
+enum BossState {
+  BS_FINAL_EXPLOSION = -4, BS_DYING = -3, BS_KILLED = -2, BS_DEAD = -1,
+  BS_NONE = 0, BS_REQUESTED = 1, BS_ENTERING = 2, BS_FIGHTING = 3,
+};
+
+class BossObj : public EnemyObj {
+ public:
+  float maxHealth = 20.0f;
+  int32_t state = BS_NONE;
+};
