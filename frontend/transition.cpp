@@ -6,3 +6,4 @@ int32_t transitionIn = 0;
 void initScreenTransition() {}
 void updateScreenTransition(float /*dt*/) {}
 void drawScreenTransition() {}
+void requestFlash(float /*time*/) {}

@@ -8,5 +8,7 @@ extern int32_t transitionOut;
 extern int32_t transitionIn;
 
 void initScreenTransition();
+// Asks for the short event flash: a white veil fading away over `time`.
+void requestFlash(float time);
 void updateScreenTransition(float dt);
 void drawScreenTransition();

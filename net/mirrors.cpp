@@ -1,3 +1,5 @@
 #include "net/mirrors.h"
 
 void mirrorPlayerShot(GameObj* /*shot*/) {}
+void mirrorEnemy(GameObj* /*enemy*/) {}
+void mirrorEnemyShot(GameObj* /*shot*/) {}

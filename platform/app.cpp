@@ -52,7 +52,7 @@ void initGlobals() {
   initScreenTransition();
   initPlayerMng();
   initEnvironment();
-  initEnemyMng();  // loads the enemy definitions and scripts
+  initEnemyManager();  // loads the enemy definitions and scripts
   initCutscenes();
   initClouds();
   initScrollingParticles();

@@ -286,7 +286,7 @@ int32_t updateFrame() {
   handleChatInput();
   updateMessages(dt);
   setPlayersFrameDelta(dt);
-  enemyMng.frameDelta = dt;
+  enemyMng.dt = dt;
   hudDelta = dt;
   setScrollingParticlesFrameDelta(dt);
   updateScreenShake(dt);

@@ -4,4 +4,5 @@ float particles = 2.0f;
 void spawnExplosion(float /*x*/, float /*y*/, float /*z*/, int32_t /*kind*/, int32_t /*mode*/) {}
 void updateExplosions(float /*dt*/) {}
 void drawExplosions(int /*pass*/) {}
+void spawnExplosion(float /*x*/, float /*y*/, float /*z*/, int32_t /*kind*/, int32_t /*mode*/) {}
 void buildExplosionQuads() {}

@@ -11,3 +11,5 @@ void closeLevelScript();
 // Opens a level file on the level stream; false when it cannot be opened (the
 // stream is then left closed with its state cleared).
 bool openLevelScript(const char* path);
+// Reads and spawns the records of the level file that are due.
+void spawnLevelFileEnemies();

@@ -3,4 +3,5 @@
 void initPowerUpMeshes() {}
 void updatePowerUps(float /*dt*/) {}
 void drawPowerUps() {}
+void dropPowerUp(float /*x*/, float /*y*/, float /*z*/) {}
 void buildPowerUpLists() {}

@@ -1,0 +1,251 @@
+// Frame-time benchmark: starts the game as it starts for a player, puts it in
+// a chosen game state and runs the real update and draw passes for a number
+// of frames with a fixed frame step, timing each frame to the end of the GPU
+// work. Prints the median and 99th-percentile frame time, the frames per
+// second they mean, and the triangles the GL drew per frame.
+//
+// It runs in its own folder beside the staged game folder, with a settings
+// file written from its options, so the player's settings stay untouched.
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/dispatch.h"
+#include "platform/frame_clock.h"
+#include "platform/system/sys_window.h"
+#include "platform/window.h"
+
+namespace {
+
+struct Options {
+  int state = GS_TITLE;
+  int frames = 600;
+  int warmup = 60;
+  float dt = 1.0f;
+  bool offscreen = false;
+  int width = 1024, height = 768;
+  std::string viewDistance = "High";  // Low, Medium, High, VeryHigh
+  std::string clouds = "MovingHigh";  // Off, Static, MovingLow, MovingHigh
+  std::string shaders = "Yes";
+  std::string particles = "High";
+  std::string models = "Detailed";
+  int aaSamples = 1;
+  std::string gameDir = NX2_GAME_DIR;
+  std::string screenshot;  // a PPM of the last frame, when given
+};
+
+void usage() {
+  std::printf(
+      "usage: nx2_bench [options]\n"
+      "  --state N            game state to measure (default 0, the title)\n"
+      "  --frames N           measured frames (600)\n"
+      "  --warmup N           frames run before measuring (60)\n"
+      "  --dt F               fixed frame step in 1/60 s units (1.0)\n"
+      "  --offscreen          SDL's offscreen driver instead of a window on the display\n"
+      "  --size WxH           window size (1024x768)\n"
+      "  --view-distance V    Low | Medium | High | VeryHigh (High)\n"
+      "  --clouds C           Off | Static | MovingLow | MovingHigh (MovingHigh)\n"
+      "  --shaders Yes|No     (Yes)\n"
+      "  --particles P        Off | Low | Medium | High | VeryHigh (High)\n"
+      "  --models M           Simple | Detailed (Detailed)\n"
+      "  --aa N               AASamples (1)\n"
+      "  --game-dir DIR       the staged game folder (%s)\n"
+      "  --screenshot FILE    write the last frame as a binary PPM\n",
+      NX2_GAME_DIR);
+}
+
+bool parseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    auto value = [&]() -> std::string { return argv[++i]; };
+    if (arg == "--offscreen") {
+      o.offscreen = true;
+    } else if (arg == "--help" || arg == "-h") {
+      usage();
+      std::exit(0);
+    } else if (!hasValue) {
+      std::fprintf(stderr, "nx2_bench: %s needs a value\n", arg.c_str());
+      return false;
+    } else if (arg == "--state") {
+      o.state = std::atoi(value().c_str());
+    } else if (arg == "--frames") {
+      o.frames = std::max(1, std::atoi(value().c_str()));
+    } else if (arg == "--warmup") {
+      o.warmup = std::max(0, std::atoi(value().c_str()));
+    } else if (arg == "--dt") {
+      o.dt = static_cast<float>(std::atof(value().c_str()));
+    } else if (arg == "--size") {
+      if (std::sscanf(value().c_str(), "%dx%d", &o.width, &o.height) != 2) return false;
+    } else if (arg == "--view-distance") {
+      o.viewDistance = value();
+    } else if (arg == "--clouds") {
+      o.clouds = value();
+    } else if (arg == "--shaders") {
+      o.shaders = value();
+    } else if (arg == "--particles") {
+      o.particles = value();
+    } else if (arg == "--models") {
+      o.models = value();
+    } else if (arg == "--aa") {
+      o.aaSamples = std::atoi(value().c_str());
+    } else if (arg == "--game-dir") {
+      o.gameDir = value();
+    } else if (arg == "--screenshot") {
+      o.screenshot = std::filesystem::absolute(value()).string();
+    } else {
+      std::fprintf(stderr, "nx2_bench: unknown option %s\n", arg.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// The benchmark's own folder: the game's data linked in, its own settings.
+bool prepareRunFolder(const Options& o) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path game = fs::absolute(o.gameDir, error);
+  const fs::path run = game.parent_path() / "bench-run";
+  fs::create_directories(run, error);
+  for (const char* folder : {"Data", "Levels"}) {
+    const fs::path link = run / folder;
+    fs::remove(link, error);
+    fs::create_directory_symlink(game / folder, link, error);
+    if (error) {
+      std::fprintf(stderr, "nx2_bench: cannot link %s: %s\n", link.c_str(), error.message().c_str());
+      return false;
+    }
+  }
+  std::ofstream settings(run / "nx2config.cfg", std::ios::binary);
+  const char* eol = "\r\n";
+  settings << "Resolution=" << o.width << "x" << o.height << eol << "vSync=No" << eol << "Fullscreen=No" << eol
+           << "TextureDetail=VeryHigh" << eol << "AASamples=" << o.aaSamples << eol << "Anisotropy=1" << eol
+           << "FrameRate=unlocked" << eol << "ViewDistance=" << o.viewDistance << eol << "Clouds=" << o.clouds
+           << eol << "Particles=" << o.particles << eol << "Models=" << o.models << eol << "Sound=0" << eol
+           << "Music=0" << eol << "Gamepad=1" << eol << "0" << eol << "0 1 2 3 0 1 2 3" << eol
+           << "38 40 37 39 90 88 67 80" << eol << "0" << eol << "-1 0 0" << eol << "EnableS3TC=Yes" << eol
+           << "useShaders=" << o.shaders << eol;
+  if (!settings) return false;
+  settings.close();
+  fs::current_path(run, error);
+  return !error;
+}
+
+// Puts the game into the state to measure. Menu states need nothing more;
+// play states set up their run here as their code arrives.
+void prepareState(int state) { gameState = state; }
+
+// Window events are taken as the main loop takes them, outside the timing.
+void pumpEvents() {
+  SysEvent event;
+  while (sysPollEvent(event))
+    if (event.type != SE_QUIT && event.type != SE_HOTKEY) windowProc(event);
+}
+
+// The front buffer just shown, top row first.
+void writeScreenshot(const std::string& path) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(windowWidth) * windowHeight * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_FRONT);
+  glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  glReadBuffer(GL_BACK);
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << windowWidth << " " << windowHeight << "\n255\n";
+  for (int y = windowHeight - 1; y >= 0; --y)
+    out.write(reinterpret_cast<const char*>(&pixels[static_cast<size_t>(y) * windowWidth * 3]), windowWidth * 3);
+  if (!out) std::fprintf(stderr, "nx2_bench: cannot write %s\n", path.c_str());
+}
+
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  const size_t at = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
+  return values[at];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseOptions(argc, argv, options)) {
+    usage();
+    return 2;
+  }
+  if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!prepareRunFolder(options)) return 1;
+  if (!startUp()) {
+    std::fprintf(stderr, "nx2_bench: the game did not start\n");
+    return 1;
+  }
+  prepareState(options.state);
+
+  GLuint query = 0;
+  const bool counting = epoxy_gl_version() >= 30;
+  if (counting) glGenQueries(1, &query);
+
+  std::vector<double> milliseconds;
+  std::vector<double> primitives;
+  // Processor time of the whole process (every render thread): on a busy
+  // machine it says what a frame costs when wall time cannot.
+  std::clock_t cpuStart = 0;
+  int leftAt = -1;
+  for (int frame = 0; frame < options.warmup + options.frames; ++frame) {
+    pumpEvents();
+    frameDelta = options.dt;
+    const auto start = std::chrono::steady_clock::now();
+    if (counting) glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    updateFrame();
+    drawFrame();
+    if (counting) glEndQuery(GL_PRIMITIVES_GENERATED);
+    sysSwapBuffers();
+    glFinish();
+    const auto end = std::chrono::steady_clock::now();
+    if (gameState != options.state && leftAt < 0) leftAt = frame;
+    if (frame < options.warmup) continue;
+    if (frame == options.warmup) cpuStart = std::clock();
+    milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    if (counting) {
+      GLuint count = 0;
+      glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+      primitives.push_back(static_cast<double>(count));
+    }
+  }
+
+  const double cpuPerFrame =
+      1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / static_cast<double>(options.frames);
+  const double median = percentile(milliseconds, 0.5);
+  const double p99 = percentile(milliseconds, 0.99);
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  std::printf("renderer        %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  std::printf("cores           %u%s%s\n", std::thread::hardware_concurrency(), threads ? ", LP_NUM_THREADS=" : "",
+              threads ? threads : "");
+  std::printf("window          %dx%d %s, view distance %s, clouds %s, shaders %s, AASamples %d\n", windowWidth,
+              windowHeight, options.offscreen ? "offscreen" : "windowed", options.viewDistance.c_str(),
+              options.clouds.c_str(), options.shaders.c_str(), options.aaSamples);
+  std::printf("state           %d, %d frames at dt %.3f\n", options.state, options.frames, options.dt);
+  if (leftAt >= 0) std::printf("note            the game left the state at frame %d (now %d)\n", leftAt, gameState);
+  std::printf("median          %.2f ms (%.1f fps)\n", median, 1000.0 / median);
+  std::printf("99th percentile %.2f ms (%.1f fps)\n", p99, 1000.0 / p99);
+  std::printf("processor time  %.2f ms per frame, all threads\n", cpuPerFrame);
+  if (counting)
+    std::printf("triangles       %.0f per frame (median)\n", percentile(primitives, 0.5));
+  else
+    std::printf("triangles       not counted (GL below 3.0)\n");
+
+  if (!options.screenshot.empty()) writeScreenshot(options.screenshot);
+  if (counting) glDeleteQueries(1, &query);
+  shutDown();
+  return 0;
+}

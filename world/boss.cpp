@@ -1,0 +1,7 @@
+#include "world/boss.h"
+
+BossObj::BossObj() { reset(); }
+void BossObj::reset() {}
+void BossObj::draw() {}
+void updateBoss() {}
+void updateBossDeath() {}

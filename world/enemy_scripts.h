@@ -1,0 +1,67 @@
+// The enemy definitions and the enemies' own scripts: their records and
+// the readers that take them in from "Levels/enemydefs.dat" and
+// "Levels/Enemies/".
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "world/script_reader.h"
+
+// One key of a movement or rotation script. Every list starts with a head
+// entry of zeros whose next is the first key read.
+struct MotionKey {
+  MotionKey* next = nullptr;
+  float duration = 0.0f;
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  int32_t easeX = 0, easeY = 0, easeZ = 0;
+};
+
+// One record of a firing script. The keys form a ring through a head entry
+// that never fires (delay 0, digit set 0).
+struct FireKey {
+  FireKey* next = nullptr;
+  float delay = 0.0f;
+  int32_t digitSet = 0;
+  float velocity[3] = {0.0f, 0.0f, 0.0f};  // leftward x, upward y, z
+  float homing[3] = {0.0f, 0.0f, 0.0f};
+  float offset[3] = {0.0f, 0.0f, 0.0f};     // from the owner, times its size
+  float startSize = 0.0f;
+  float growth = 0.0f;  // size change per frame unit
+  float lifetime = 0.0f;
+  float damage = 0.0f;
+  int32_t sound = 0;       // 1 to 4
+  float aimSpeed = 0.0f;   // nonzero: the shot aims itself at a ship
+};
+
+// One record of "Levels/enemydefs.dat".
+struct EnemyDef {
+  EnemyDef* next = nullptr;
+  int32_t id = 0;
+  FireKey* fireKeys = nullptr;
+  MotionKey* moveKeys = nullptr;
+  MotionKey* rotateKeys = nullptr;
+  float health = 0.0f;
+  float ramDamage = 0.0f;
+  int32_t survivesRam = 0;
+  float hitScore = 0.0f;
+  float killScore = 0.0f;
+  int32_t modelIndex = 0;  // 1 to 20; 21 and more the first player's hull
+  int32_t skin = 0;        // EnemySkin
+  float size = 0.0f;
+};
+
+// A difficulty digit set (1, 12, 13, 123 for Training; 2, 12, 23, 123 for
+// Pilot; 3, 13, 23, 123 for Veteran) names the given difficulty.
+bool digitSetMatches(int32_t digitSet, int32_t forDifficulty);
+
+// The readers of the enemy data. Each reads to the end of its file or to the
+// first text that is not a number; a record cut short is dropped. `notes`,
+// when given, collects what was dropped or could not be read.
+MotionKey* readMotionKeys(std::istream& in, const std::string& name, ScriptNotes* notes);
+FireKey* readFireKeys(std::istream& in, const std::string& name, ScriptNotes* notes);
+// Reads folder + "/enemydefs.dat" and the scripts it names under folder + "/Enemies/".
+EnemyDef* readEnemyDefinitions(const std::string& folder, ScriptNotes* notes);
+void freeMotionKeys(MotionKey* head);
+void freeFireKeys(FireKey* head);
+void freeEnemyDefinitions(EnemyDef* defs);
