@@ -37,7 +37,10 @@ class FrontEndPicture : public ::testing::Test {
     if (!playerMng.players) initPlayerMng();
   }
   static void TearDownTestSuite() { deleteFonts(); }
+  // The ship select puts the light at the origin; other pictures expect the sun.
+  void TearDown() override { std::memcpy(lightPos, savedLight, sizeof lightPos); }
   void SetUp() override {
+    std::memcpy(savedLight, lightPos, sizeof lightPos);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -57,6 +60,7 @@ class FrontEndPicture : public ::testing::Test {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
   }
+  float savedLight[3] = {};
   static Pixel at(int x, int y) {
     uint8_t rgba[4] = {};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
