@@ -1,5 +1,13 @@
 // The game-over screen.
 #pragma once
 #include <cstdint>
+#include <string>
+
+// The world-leaderboard upload of this run.
+extern uint8_t scoreUploaded;
+extern uint8_t uploadPolling;
+extern float uploadPollTimer;
+extern std::string uploadAnswer;
+extern std::string uploadRank;
 
 void runGameOverScreen();

@@ -1,4 +1,174 @@
 #include "frontend/menu.h"
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "audio/sound.h"
+#include "platform/dispatch.h"
+#include "platform/input.h"
+#include "render/fonts.h"
+#include "render/layout.h"
+
 float screenDelta = 1.0f;
+// The program opens on the title screen's press-fire stage.
+float screenTimer = -1.0f;
+int32_t screenPhase = SP_PRESS_FIRE;
+int32_t nextGameState = 0;
 int32_t menuCursor = 1;
+int32_t screenAlpha = 0;
+float panelFade = 0.0f;
+
+const char* const kCursorMarker = "=>";
+
+namespace {
+
+constexpr float kPanelFadePerUnit = 0.035f;
+constexpr float kActivePanelFade = 0.3f;
+constexpr float kFadeOutPanelPerUnit = 0.03f;
+constexpr float kFadeInAlphaPerUnit = 0.05f;
+constexpr float kFadeOutAlphaPerUnit = 0.1f;
+
+struct ActionSources {
+  int fixedKey;  // -1: the action has no fixed key
+  KeyAction bound;
+};
+
+// Indexed by MenuAction.
+constexpr ActionSources kActionSources[] = {
+    {VK_UP, KA_UP},         {VK_DOWN, KA_DOWN},     {VK_LEFT, KA_LEFT}, {VK_RIGHT, KA_RIGHT},
+    {VK_RETURN, KA_FIRE1},  {VK_ESCAPE, KA_FIRE2},  {-1, KA_FIRE3},
+};
+
+bool padFlag(const ControlState& controls, MenuAction action) {
+  switch (action) {
+    case MA_UP: return controls.up;
+    case MA_DOWN: return controls.down;
+    case MA_LEFT: return controls.left;
+    case MA_RIGHT: return controls.right;
+    case MA_SELECT: return controls.fire1;
+    case MA_BACK: return controls.fire2;
+    case MA_MORE_INFO: return controls.fire3;
+  }
+  return false;
+}
+
+}  // namespace
+
+ScreenView captureScreenView() { return {screenTimer, panelFade, screenAlpha, menuCursor, screenPhase}; }
+
+void stepScreenFade() {
+  if (screenTimer > kFadeInLength && screenPhase == SP_FADE_IN) {
+    screenPhase = SP_ACTIVE;
+    screenTimer = kFadeInLength;
+  }
+  panelFade = 1.0f - kPanelFadePerUnit * screenTimer;
+  if (screenPhase == SP_FADE_IN) {
+    screenTimer += screenDelta;
+  } else if (screenPhase == SP_FADE_OUT) {
+    screenTimer += screenDelta;
+    panelFade = std::min(kActivePanelFade - kFadeOutPanelPerUnit * (screenTimer - kFadeInLength), 1.0f);
+  }
+}
+
+void updateScreenAlpha() {
+  if (screenPhase == SP_FADE_IN)
+    screenAlpha = static_cast<int32_t>(screenTimer * 255.0f * kFadeInAlphaPerUnit);
+  else if (screenPhase == SP_FADE_OUT)
+    screenAlpha = static_cast<int32_t>((1.0f - (screenTimer - kFadeInLength) * kFadeOutAlphaPerUnit) * 255.0f);
+  screenAlpha = std::clamp(screenAlpha, 0, 255);
+}
+
+bool screenFadeOutDone(float limit) { return screenPhase == SP_FADE_OUT && screenTimer > limit; }
+
+void handOverScreen(int32_t state, int32_t cursor) {
+  gameState = state;
+  screenTimer = 0.0f;
+  screenPhase = SP_FADE_IN;
+  menuCursor = cursor;
+}
+
+void leaveScreen(int32_t state) {
+  nextGameState = state;
+  screenPhase = SP_FADE_OUT;
+}
+
+void clearMenuActionKeys(MenuAction action) {
+  const ActionSources& sources = kActionSources[action];
+  if (sources.fixedKey >= 0) keyDown[sources.fixedKey] = 0;
+  keyDown[keyBindings[sources.bound]] = 0;
+}
+
+bool menuActionFired(MenuAction action, int records) {
+  const ActionSources& sources = kActionSources[action];
+  bool fired = sources.fixedKey >= 0 && keyDown[sources.fixedKey];
+  if (keyDown[keyBindings[sources.bound]]) fired = true;
+  for (int r = 0; r < records && r < 3; ++r)
+    if (padFlag(playerControls[r], action)) fired = true;
+  if (fired) clearMenuActionKeys(action);
+  return fired;
+}
+
+bool moveMenuCursor(int rows) {
+  bool moved = false;
+  if (menuActionFired(MA_UP)) {
+    menuCursor = menuCursor <= 1 ? rows : menuCursor - 1;
+    requestSound(SND_MENU_BLIP2);
+    moved = true;
+  }
+  if (menuActionFired(MA_DOWN)) {
+    menuCursor = menuCursor >= rows ? 1 : menuCursor + 1;
+    requestSound(SND_MENU_BLIP2);
+    moved = true;
+  }
+  return moved;
+}
+
+void beginScreen(float depth) {
+  glPushMatrix();
+  glTranslatef(0.0f, 0.0f, depth);
+  glEnable(GL_BLEND);
+}
+
+void endScreen() { glPopMatrix(); }
+
+void drawScreenPanel(const PanelShape& shape, const ScreenView& view) {
+  if (view.panel <= 0.0f) return;
+  glPushMatrix();
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_MULTISAMPLE);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTranslatef(0.0f, shape.offsetY, 0.0f);
+  glDisable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const float halfWidth = shape.widthFactor * view.timer;
+  const float halfHeight = shape.heightFactor * view.timer;
+  drawPanel(1.5f * view.panel, halfWidth, halfHeight, shape.innerRatio * halfWidth, shape.innerRatio * halfHeight,
+            std::min(2.0f * view.panel, 1.0f));
+  glEnable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glPopMatrix();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_MULTISAMPLE);
+}
+
+void beginScreenTexts() {
+  glPushMatrix();
+  glLoadIdentity();
+  glTranslatef(0.0f, 0.0f, -1.0f);
+}
+
+void endScreenTexts() { glPopMatrix(); }
+
+void setTextColour(TextColour colour, int32_t alpha) {
+  glColor4ub(colour.r, colour.g, colour.b, static_cast<GLubyte>(std::clamp(alpha, 0, 255)));
+}
+
+void printMenuLine(const Font& font, float u, float v, const char* text) {
+  printText(font, toScreenX(u), toScreenY(v), "%s", text);
+}
+
+void printMenuCentred(const Font& font, float v, const char* text) {
+  printText(font, kCentred, toScreenY(v), "%s", text);
+}

@@ -3,3 +3,4 @@
 void mirrorPlayerShot(GameObj* /*shot*/) {}
 void mirrorEnemy(GameObj* /*enemy*/) {}
 void mirrorEnemyShot(GameObj* /*shot*/) {}
+void mirrorPowerUp(GameObj* /*powerUp*/) {}

@@ -10,3 +10,5 @@ void mirrorPlayerShot(GameObj* shot);
 void mirrorEnemy(GameObj* enemy);
 // Mirrors a new enemy shot ('%') the same way.
 void mirrorEnemyShot(GameObj* shot);
+// Mirrors a new power-up ('=') on a connected server.
+void mirrorPowerUp(GameObj* powerUp);

@@ -10,3 +10,4 @@ void initNetState() {}
 void setNetPhase(int32_t /*phase*/) {}
 void stopNetworkThread() {}
 void closeNetworkThreadHandle() {}
+void resetNetPhase() {}

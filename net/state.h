@@ -24,3 +24,5 @@ void setNetPhase(int32_t phase);
 void stopNetworkThread();
 // Releases the handle of a network thread that has ended.
 void closeNetworkThreadHandle();
+// With a link: back to the lobby phase.
+void resetNetPhase();

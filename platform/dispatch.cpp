@@ -192,6 +192,7 @@ void drawStageIntroState() {
   drawExplosions(2);
   drawScrollingParticles();
   drawPlayerMarkers();
+  drawStageIntroBeams();
   drawHyperGlow();
   drawStageBanner();
   drawHudTexts();

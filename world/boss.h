@@ -22,6 +22,7 @@ class BossObj : public EnemyObj {
   void draw() override;
 
   int32_t state = BS_NONE;
+  float maxHealth = 20.0f;  // health at spawn, for the boss bar
 };
 
 void updateBoss();

@@ -9,6 +9,7 @@ extern int32_t introCutsceneRequest;
 extern int32_t levelCutsceneRequest;
 // Set: every running script jumps to its end.
 extern uint8_t cutsceneSkip;
+extern int32_t dialogueTextAlpha;
 
 void initCutscenes();
 // (Re)starts one ship's tracks from basePath + ".p1m"/".p1r" (player 0) or
@@ -21,3 +22,7 @@ void updateCutscene(float dt);
 void processCutsceneRequests();
 void updateDialogueBox(float dt);
 void drawDialogueBox();
+// Tells the network peer to skip its cutscene too.
+void sendCutsceneSkip();
+// Makes every script and ship track inactive, without closing files (the new-game reset).
+void deactivateCutsceneScripts();

@@ -59,5 +59,7 @@ void clearEnemyLists(EnemyMng& mng);
 void explodeAllEnemies(EnemyMng& mng);
 void updateEnemies();
 void drawEnemies();
+// Empties the enemy and enemy-bullet lists.
+void clearEnemyLists(EnemyMng& mng);
 // The enemy meshes and low-detail lists, made while the display lists are built.
 void buildEnemyModels();

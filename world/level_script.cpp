@@ -1,5 +1,6 @@
 #include "world/level_script.h"
 
+std::ifstream levelFile;
 uint8_t levelScriptActive = 0;
 
 void initLevelScript() {}

@@ -1,7 +1,10 @@
 // The level-script stream of Mission mode.
 #pragma once
 #include <cstdint>
+#include <fstream>
 
+// The Mission level file, read record by record while the level plays.
+extern std::ifstream levelFile;
 // 1 while the level file is open and drives the level.
 extern uint8_t levelScriptActive;
 

@@ -1,6 +1,26 @@
 #include "world/shake.h"
 
+#include <cmath>
+#include <mutex>
+
+#include "net/state.h"
+
 float shakeTimer = 0.0f;
 float shakeX = 0.0f;
 float shakeY = 0.0f;
-void updateScreenShake(float /*dt*/) {}
+
+void updateScreenShake(float dt) {
+  // The timer leaves 1 in this same update, so one event goes out per shake.
+  if (shakeTimer == 1.0f && netMode == NM_SERVER) {
+    std::lock_guard<std::mutex> hold(netEventMutex);
+    netEvents += "h";
+  }
+  if (isScreenShaking()) {
+    shakeTimer += dt;
+    shakeX = 0.1f * std::sin(2.0f * shakeTimer);
+    shakeY = 0.1f * std::sin(3.0f * shakeTimer);
+  } else if (shakeTimer >= kShakeEnd) {
+    // The offsets keep their last values; they are no longer applied.
+    shakeTimer = 0.0f;
+  }
+}

@@ -17,17 +17,23 @@ status=$EXIT_STATUS
 [ "$status" = 0 ] || fail "exit status $status"
 [ "$(settings_line 3)" = "Fullscreen=No" ] || fail "saved $(settings_line 3)"
 
+# Waits until a window other than $1 is shown: the re-created one.
+wait_new_window() {
+  local old=$1 now=""
+  for _ in $(seq 300); do
+    now=$(xdotool search --onlyvisible --name '^Nyxarion 2$' 2>/dev/null | head -n1 || true)
+    [ -n "$now" ] && [ "$now" != "$old" ] && { echo "$now"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # Windowed to fullscreen and back by Alt+Enter; the last mode is saved.
 set_setting_line 1 "Resolution=1024x768"
 start_game
 win=$(wait_window) || fail "no window"
 xdotool key --window "$win" alt+Return
-for _ in $(seq 50); do
-  now=$(xdotool search --onlyvisible --name '^Nyxarion 2$' | head -n1 || true)
-  [ -n "$now" ] && [ "$now" != "$win" ] && break
-  sleep 0.1
-done
-[ -n "$now" ] && [ "$now" != "$win" ] || fail "Alt+Enter did not re-create the window"
+now=$(wait_new_window "$win") || fail "Alt+Enter did not re-create the window"
 [ "$(window_size "$now")" = "1024x768" ] || fail "fullscreen size is $(window_size "$now")"
 close_window
 wait_exit
@@ -38,7 +44,7 @@ status=$EXIT_STATUS
 start_game
 win=$(wait_window) || fail "no window"
 xdotool key --window "$win" alt+Return
-sleep 2
+wait_new_window "$win" >/dev/null || fail "Alt+Enter did not re-create the window"
 close_window
 wait_exit
 status=$EXIT_STATUS

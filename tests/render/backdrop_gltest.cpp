@@ -15,6 +15,8 @@
 #include "render/layout.h"
 #include "render/scroller.h"
 #include "tests/gl_context.h"
+#include "world/enemy_manager.h"
+#include "world/players.h"
 
 namespace {
 
@@ -34,6 +36,9 @@ class Backdrop : public ::testing::Test {
     initEnvironment();
     initClouds();
     initScrollingParticles();
+    // Play states move the ships and enemies too, as in the game.
+    if (!playerMng.players) initPlayerMng();
+    initEnemyManager();
     resizeGLScene(kGlTestWidth, kGlTestHeight);
     ASSERT_TRUE(initGL());
   }

@@ -1,0 +1,109 @@
+// Explosions as a player sees them, under a real context.
+#include "world/explosions.h"
+
+#include <epoxy/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/dispatch.h"
+#include "render/meshes.h"
+#include "render/textures.h"
+#include "tests/gl_context.h"
+#include "world/random.h"
+
+namespace {
+
+class ExplosionScreen : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(loadAllTextures()); }
+  static void TearDownTestSuite() { deleteAllTextures(); }
+  void SetUp() override {
+    glViewport(0, 0, kGlTestWidth, kGlTestHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, double(kGlTestWidth) / kGlTestHeight, 1.0, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    buildExplosionQuads();
+    clearExplosions();
+    seedRandom(3);
+    particles = 2.0f;
+    gameState = GS_PLAYING;
+  }
+  void TearDown() override {
+    clearExplosions();
+    gameState = GS_TITLE;
+  }
+  static ExplosionParticle* particleAt(float z) {
+    auto* p = new ExplosionParticle(explosionQuad, 0.0f, 0.0f, z, 1, 0.1f, 0.0f, EM_DEBRIS);
+    p->z = z;
+    return p;
+  }
+  // Summed colour channels over the whole picture.
+  static void colourSums(long& r, long& g, long& b) {
+    std::vector<unsigned char> p(size_t(kGlTestWidth) * kGlTestHeight * 4);
+    glReadPixels(0, 0, kGlTestWidth, kGlTestHeight, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    r = g = b = 0;
+    for (size_t i = 0; i < p.size(); i += 4) {
+      r += p[i];
+      g += p[i + 1];
+      b += p[i + 2];
+    }
+  }
+};
+
+TEST_F(ExplosionScreen, PassOneStopsAtThePlayPlaneAndPassTwoDrawsTheRest) {
+  BurstInserter burst(explosionParticles);
+  for (float z : {-5.0f, -1.0f, 0.5f, 2.0f}) burst.insert(particleAt(z));
+  drawExplosions(1);
+  ASSERT_NE(particleDrawCursor, nullptr);
+  EXPECT_EQ(particleDrawCursor->z, 0.5f);
+  drawExplosions(2);
+  EXPECT_EQ(particleDrawCursor, nullptr);
+  // Emptied lists leave no cursor behind for a later pass 2.
+  clearExplosions();
+  drawExplosions(1);
+  EXPECT_EQ(particleDrawCursor, nullptr);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+TEST_F(ExplosionScreen, AGreenBlastAndRedDebrisShowTheirColours) {
+  if (!isMeshSlotUsable(explosionQuad)) GTEST_SKIP() << "the mesh registry has not landed";
+  spawnExplosion(0.0f, 0.0f, -6.0f, 1, EM_BLAST);
+  drawExplosions(1);
+  drawExplosions(2);
+  long r = 0, g = 0, b = 0;
+  colourSums(r, g, b);
+  EXPECT_GT(g, 100000) << "a green flare and green and hot particles";
+
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  clearExplosions();
+  spawnExplosion(0.0f, 0.0f, -6.0f, 1, EM_DEBRIS);
+  for (int i = 0; i < 5; ++i) updateExplosions(1.0f);
+  drawExplosions(1);
+  drawExplosions(2);
+  colourSums(r, g, b);
+  EXPECT_GT(r, 100000) << "debris glows in the hot ramp";
+  EXPECT_GT(r, 2 * b);
+
+  // Particles Off: a blast still flares.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  clearExplosions();
+  particles = 0.0f;
+  spawnExplosion(0.0f, 0.0f, -6.0f, 2, EM_BLAST);
+  drawExplosions(1);
+  drawExplosions(2);
+  colourSums(r, g, b);
+  EXPECT_GT(r + g + b, 30000);
+}
+
+}  // namespace
