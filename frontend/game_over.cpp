@@ -7,3 +7,4 @@ std::string uploadAnswer;
 std::string uploadRank;
 
 void runGameOverScreen() {}
+float gameOverPulse = 0.25f;

@@ -11,3 +11,5 @@ extern std::string uploadAnswer;
 extern std::string uploadRank;
 
 void runGameOverScreen();
+
+extern float gameOverPulse;  // phase of the red background pulse, 0..1
