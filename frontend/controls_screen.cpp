@@ -2,3 +2,4 @@
 
 void runControlsScreen() {}
 void runKeyBindScreen() {}
+void drawKeyName(int32_t /*code*/, float /*u*/, float /*v*/) {}

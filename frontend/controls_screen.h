@@ -4,3 +4,7 @@
 
 void runControlsScreen();
 void runKeyBindScreen();
+
+// Prints the short name of a bound key (a virtual-key code 8 to 222) with
+// normalFont at the layout fractions (u, v) in the current colour.
+void drawKeyName(int32_t code, float u, float v);

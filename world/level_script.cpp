@@ -5,4 +5,5 @@ uint8_t levelScriptActive = 0;
 
 void initLevelScript() {}
 void closeLevelScript() {}
+bool openLevelScript(const char* /*path*/) { return false; }
 void spawnLevelFileEnemies() {}
