@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # A Classic A run on Training left to die reaches the game-over screen; the
 # initials typed with the keys land in nx2hiscores.dat after a clean exit.
-# Waiting for the title, mode and difficulty menus: move it up to tests/e2e/
-# once they have landed.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
