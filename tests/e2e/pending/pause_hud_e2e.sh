@@ -14,8 +14,13 @@ win=$(wait_window) || fail "no window"
 screen_text() {
   local area=${1:-1024x768+0+0}
   screenshot "$WORK/shot.png"
+  # Two readings: negated (coloured text on the dark panels) and the white
+  # pixels alone (white rows over the bright landscape the panels let through).
   convert "$WORK/shot.png" -crop "$area" +repage -resize 200% -colorspace Gray -negate "$WORK/ocr.png"
-  tesseract "$WORK/ocr.png" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
+  convert "$WORK/shot.png" -crop "$area" +repage -fuzz 10% -fill black +opaque white -negate "$WORK/ocr-white.png"
+  for image in "$WORK/ocr.png" "$WORK/ocr-white.png"; do
+    OMP_THREAD_LIMIT=1 tesseract "$image" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
+  done
 }
 
 # Polls the screen until the text shows; OCR misses a word now and then.
