@@ -1,9 +1,81 @@
 #include "frontend/high_scores.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "frontend/game_over.h"
+#include "frontend/high_score_screen.h"
+#include "frontend/leaderboard.h"
+#include "frontend/menu.h"
+#include "frontend/online_name.h"
+#include "frontend/pause.h"
+#include "frontend/stage_clear.h"
+#include "frontend/title.h"
+#include "render/fonts.h"
+#include "render/layout.h"
 #include "world/game_setup.h"
 
-void initFrontEnd() {}
-void saveHighScores() {}
+HiScoreTable highScores[kScoreCategories];
+const char* const kHighScoreFileName = "nx2hiscores.dat";
+
+namespace {
+
+constexpr int32_t kDefaultShipClass = 2;
+constexpr int32_t kDefaultStage = 1;
+// Set when this run's file could not be read whole, so the save keeps it.
+bool keepDamagedFile = false;
+
+// Reads the next whitespace-separated decimal integer as a formatted stream
+// read would, except that a value outside int32 fails instead of saturating.
+bool readNumber(const std::string& text, size_t& at, int32_t& value) {
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  size_t end = at;
+  if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+  const size_t digits = end;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  if (end == digits) return false;
+  const std::string token = text.substr(at, end - at);
+  errno = 0;
+  const long long parsed = std::strtoll(token.c_str(), nullptr, 10);
+  if (errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+  value = static_cast<int32_t>(parsed);
+  at = end;
+  return true;
+}
+
+bool readEntry(const std::string& text, size_t& at, HiScoreEntry& entry) {
+  int32_t* const fields[6] = {&entry.letters[0], &entry.letters[1], &entry.letters[2],
+                              &entry.score,      &entry.shipClass,  &entry.stage};
+  for (int32_t* field : fields)
+    if (!readNumber(text, at, *field)) return false;
+  return true;
+}
+
+void writeTables(std::ostream& out) {
+  for (int table = 0; table < kScoreCategories; ++table) {
+    if (table == kUnsavedCategory) continue;
+    for (const HiScoreEntry& e : highScores[table].entries)
+      out << e.letters[0] << ' ' << e.letters[1] << ' ' << e.letters[2] << ' ' << e.score << ' '
+          << e.shipClass << ' ' << e.stage << "\r\n";
+    out << "\r\n";
+  }
+}
+
+bool writeFileWhole(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = std::fflush(file) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  return ok;
+}
+
+}  // namespace
 
 void updateScoreCategory() {
   int32_t base;
@@ -16,3 +88,122 @@ void updateScoreCategory() {
   scoreCategory = base + difficulty;
   if (turbo && difficulty == DIFF_PILOT) scoreCategory += 2;
 }
+
+int32_t charToLetterCode(int32_t charMinus32) {
+  const int32_t c = charMinus32 + 32;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
+  if (c >= '0' && c <= '9') return c - '0' + 27;
+  if (c == ' ' || c == '_') return kUnderscoreCode;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 38;
+  return 0;
+}
+
+char letterCodeToChar(int32_t codeMinus1) {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_abcdefghijklmnopqrstuvwxyz";
+  if (codeMinus1 < 0 || codeMinus1 >= kLetterCodeCount) return '0';
+  return kAlphabet[codeMinus1];
+}
+
+char letterCodeDisplayChar(int32_t code) {
+  return code >= 1 && code <= kLetterCodeCount ? letterCodeToChar(code - 1) : '0';
+}
+
+void drawNameLetter(int32_t code, float xFraction, float yFraction) {
+  const char text[2] = {letterCodeDisplayChar(code), '\0'};
+  printText(normalFont, toScreenX(xFraction), toScreenY(yFraction), "%s", text);
+}
+
+void fillDefaultHighScores() {
+  for (int table = 0; table < kScoreCategories; ++table) {
+    if (table == kUnsavedCategory) continue;
+    for (HiScoreEntry& e : highScores[table].entries)
+      e = {0, {kDefaultInitials[0], kDefaultInitials[1], kDefaultInitials[2]}, kDefaultShipClass, kDefaultStage};
+  }
+}
+
+HiScoreLoad loadHighScoresFrom(const char* path) {
+  keepDamagedFile = false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    fillDefaultHighScores();
+    return HL_MISSING;
+  }
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  const std::string text = whole.str();
+  size_t at = 0;
+  for (int table = 0; table < kScoreCategories; ++table) {
+    if (table == kUnsavedCategory) continue;
+    for (HiScoreEntry& entry : highScores[table].entries) {
+      // Fields read before a failure are kept, as a stream read leaves them;
+      // the failed one and everything after it keep their old values.
+      if (!readEntry(text, at, entry)) {
+        keepDamagedFile = true;
+        return HL_PARTIAL;
+      }
+    }
+  }
+  return HL_COMPLETE;
+}
+
+bool saveHighScoresTo(const char* path) {
+  std::ostringstream text;
+  writeTables(text);
+  const std::string temp = std::string(path) + ".tmp";
+  if (!writeFileWhole(temp, text.str())) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  if (keepDamagedFile) {
+    // The file we could not read whole stays for its owner to look at.
+    const std::string kept = std::string(path) + ".damaged";
+    if (std::rename(path, kept.c_str()) != 0 && errno != ENOENT) {
+      std::remove(temp.c_str());
+      return false;
+    }
+    keepDamagedFile = false;
+  }
+  if (std::rename(temp.c_str(), path) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+void loadHighScores() { loadHighScoresFrom(kHighScoreFileName); }
+
+void saveHighScores() {
+  if (!saveHighScoresTo(kHighScoreFileName))
+    std::fprintf(stderr, "nyxarion2: could not save the high scores to %s\n", kHighScoreFileName);
+}
+
+void initFrontEndState() {
+  // The program opens on the title screen's press-fire stage.
+  screenTimer = -1.0f;
+  screenPhase = SP_PRESS_FIRE;
+  menuCursor = 1;
+  pressFireRising = 1;
+  titleMenuIdle = 0.0f;
+  pauseTimer = 0.0f;
+  continuePrompt = 0;
+  quitArmTimer = 0.0f;
+  demoEnded = 0;
+  uploadRank.clear();
+  uploadAnswer.clear();
+  uploadPollTimer = 0.0f;
+  scoreUploaded = 0;
+  uploadPolling = 0;
+  gameOverWaitTimer = 0.0f;
+  gameOverPulse = 0.25f;
+  initialsLetter = 1;
+  scoreCategory = 0;
+  turbo = 0;
+  onlineNameLength = 0;
+  for (int32_t& code : onlineName) code = 0;
+  scoreInsertPending = 1;
+  initialsEntryActive = 1;
+  loadHighScores();
+  loadLeaderboardConfig();
+}
+
+void initFrontEnd() { initFrontEndState(); }

@@ -8,3 +8,57 @@ void saveHighScores();
 // The score category (0..39) of the game setup: players, mode, variant,
 // difficulty and the turbo flag.
 void updateScoreCategory();
+
+// One line of a table.
+struct HiScoreEntry {
+  int32_t score;
+  int32_t letters[3];  // letter codes of the initials
+  int32_t shipClass;   // player 1's ship class, 0..6
+  int32_t stage;       // wave or area reached
+};
+
+constexpr int kHiScoreRows = 10;
+constexpr int kScoreCategories = 40;
+// Mission has no Turbo: this table is neither read nor written.
+constexpr int kUnsavedCategory = 15;
+
+// Best first: entry 0 is rank 1.
+struct HiScoreTable {
+  HiScoreEntry entries[kHiScoreRows];
+};
+
+extern HiScoreTable highScores[kScoreCategories];
+extern const char* const kHighScoreFileName;  // "nx2hiscores.dat"
+
+// A category from outside the game setup (the network) may be anything.
+inline bool isScoreCategory(int32_t category) { return category >= 0 && category < kScoreCategories; }
+
+// Letter codes: 1..26 A-Z, 27..36 0-9, 37 underscore, 38..63 a-z, 0 no letter.
+constexpr int32_t kLetterCodeCount = 63;
+constexpr int32_t kUnderscoreCode = 37;
+constexpr int32_t kDefaultInitials[3] = {14, 24, 29};  // N X 2
+
+// The letter code of a typed character, given as its code minus 32 (" " to "z").
+int32_t charToLetterCode(int32_t charMinus32);
+// The character of a letter code, given as the code minus 1 (codes 1..63).
+char letterCodeToChar(int32_t codeMinus1);
+// The character shown for any code: outside 1..63 the digit "0".
+char letterCodeDisplayChar(int32_t code);
+// Prints one letter code with normalFont at screen fractions, in the current colour.
+void drawNameLetter(int32_t code, float xFraction, float yFraction);
+
+// The outcome of reading a high-score file.
+enum HiScoreLoad {
+  HL_MISSING,   // no file: the defaults
+  HL_COMPLETE,  // every number read
+  HL_PARTIAL,   // reading stopped early; the rest stays as it was
+};
+// Fills the tables from a file as loadHighScores does, and says how it went.
+HiScoreLoad loadHighScoresFrom(const char* path);
+// Writes the tables through a temporary file renamed over `path`. A partly
+// read file of this run is first kept under `path` + ".damaged".
+bool saveHighScoresTo(const char* path);
+void loadHighScores();
+void fillDefaultHighScores();
+// The front end's start-up initialisation; loads the high-score file.
+void initFrontEndState();

@@ -11,3 +11,4 @@ void setNetPhase(int32_t /*phase*/) {}
 void stopNetworkThread() {}
 void closeNetworkThreadHandle() {}
 void resetNetPhase() {}
+void markNetGameStart() {}

@@ -26,3 +26,5 @@ void stopNetworkThread();
 void closeNetworkThreadHandle();
 // With a link: back to the lobby phase.
 void resetNetPhase();
+// With a link: the phase that makes a client follow into a new run.
+void markNetGameStart();

@@ -10,9 +10,9 @@ packages=(
   libgtest-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xauth xfonts-base jwm xdotool wmctrl x11-utils imagemagick sox libsox-fmt-all vorbis-tools curl tesseract-ocr tesseract-ocr-eng)
+  packages+=(xvfb xauth xfonts-base jwm xdotool wmctrl x11-utils imagemagick sox libsox-fmt-all vorbis-tools curl tesseract-ocr tesseract-ocr-eng python3)
 elif [ "${1:-}" = "--play" ]; then
-  packages+=(xvfb xauth xfonts-base)
+  packages+=(xvfb xauth xfonts-base curl)
 fi
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

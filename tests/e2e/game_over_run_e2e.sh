@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A Classic A run on Training left to die reaches the game-over screen; the
+# initials typed with the keys land in nx2hiscores.dat after a clean exit.
+# Waiting for the title, mode and difficulty menus: move it up to tests/e2e/
+# once they have landed.
+source "$(dirname "$0")/lib.sh"
+make_game_folder
+start_display
+default_settings
+# Table 0 (Classic A, one player, Training) holds scores below any run's, so
+# even a run without a kill is placed first.
+: >"$GAME/nx2hiscores.dat"
+for table in $(seq 0 39); do
+  [ "$table" = 15 ] && continue
+  for _ in $(seq 10); do
+    if [ "$table" = 0 ]; then printf '14 24 29 -5 2 1\r\n'; else printf '14 24 29 0 2 1\r\n'; fi
+  done >>"$GAME/nx2hiscores.dat"
+  printf '\r\n' >>"$GAME/nx2hiscores.dat"
+done
+
+screen_text() {
+  screenshot "$WORK/shot.png"
+  convert "$WORK/shot.png" -resize 200% -colorspace Gray -negate "$WORK/ocr.png"
+  OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr.png" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
+}
+wait_text() {
+  local pattern=$1 end=$((SECONDS + ${2:-20}))
+  while [ $SECONDS -lt $end ]; do
+    screen_text >"$WORK/text.txt"
+    grep -qiE "$pattern" "$WORK/text.txt" && { sleep 1; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+hold() {
+  xdotool keydown "$1"
+  sleep 0.2
+  xdotool keyup "$1"
+  sleep 0.3
+}
+
+start_game
+wait_window >/dev/null || fail "no window"
+sleep 3
+hold Return
+wait_text 'multiplayer' 30 || fail "no main menu"
+hold Return                      # Singleplayer
+wait_text 'survival' 20 || fail "no game-mode menu"
+hold Down
+hold Return                      # Survival
+wait_text 'classic a' 20 || fail "no Survival page"
+hold Return                      # Classic A, its help page the first time
+wait_text 'the protector' 20 && hold Return
+wait_text 'training' 20 || fail "no difficulty menu"
+hold Return                      # Training
+# Nobody flies: escaping enemies take the lives one by one.
+wait_text 'game over' 240 || fail "no game-over screen"
+wait_text 'enter your initials' 20 || fail "no initials entry: $(cat "$WORK/text.txt")"
+grep -q 'your rank: *1' "$WORK/text.txt" || echo "note: rank line not read: $(cat "$WORK/text.txt")"
+hold Down; hold Return           # B
+hold Down; hold Return           # C
+hold Down; hold Return           # D
+hold Return                      # the last Fire ends the entry
+wait_text 'try again' 20 || fail "no game-over menu: $(cat "$WORK/text.txt")"
+grep -q 'upload score' "$WORK/text.txt" || fail "no upload row"
+
+close_window
+wait_exit 60
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+first=$(head -n1 "$GAME/nx2hiscores.dat" | tr -d '\r')
+case "$first" in
+  "2 3 4 "*) ;;
+  *) fail "the initials did not land: $first" ;;
+esac
+[ "$(sed -n 2p "$GAME/nx2hiscores.dat" | tr -d '\r')" = "14 24 29 -5 2 1" ] || fail "the old first entry did not move down"
+[ "$(wc -l <"$GAME/nx2hiscores.dat")" = 429 ] || fail "the file is not whole"
+echo "game-over run: ok"

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The high-score file as a player's folder sees it: written whole at a normal
+# exit, also when the game is ended by SIGTERM or SIGINT, and a damaged file
+# is kept beside the new one rather than lost.
+source "$(dirname "$0")/lib.sh"
+make_game_folder
+start_display
+default_settings
+SCORES="$GAME/nx2hiscores.dat"
+
+run_and_end() {  # $1: how the game is ended (close, TERM, INT)
+  start_game
+  wait_window >/dev/null || fail "no window"
+  sleep 1
+  case "$1" in
+    close) close_window ;;
+    *) kill -"$1" "$GAME_PID" ;;
+  esac
+  wait_exit 60
+  [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after $1"
+}
+
+whole_file() {
+  [ "$(wc -l <"$SCORES")" = 429 ] || fail "$SCORES has $(wc -l <"$SCORES") lines"
+  [ "$(grep -c $'\r$' "$SCORES")" = 429 ] || fail "not every line ends in CR LF"
+}
+
+# No file: the defaults, saved at exit.
+rm -f "$SCORES"
+run_and_end close
+whole_file
+[ "$(head -n1 "$SCORES" | tr -d '\r')" = "14 24 29 0 2 1" ] || fail "first line $(head -n1 "$SCORES")"
+[ "$(sed -n 11p "$SCORES" | tr -d '\r')" = "" ] || fail "no empty line after the first table"
+
+# A file with bare line feeds and a score of our own is read and written back
+# with CR LF, by the shutdown that SIGTERM and SIGINT run.
+for signal in TERM INT; do
+  tr -d '\r' <"$SCORES" | sed '1s/.*/1 2 3 4321 5 7/' >"$WORK/lf.dat"
+  cp "$WORK/lf.dat" "$SCORES"
+  run_and_end "$signal"
+  whole_file
+  [ "$(head -n1 "$SCORES" | tr -d '\r')" = "1 2 3 4321 5 7" ] || fail "the score did not survive SIGTERM"
+done
+
+# A file cut short: kept as nx2hiscores.dat.damaged, the new file whole.
+head -n 25 "$SCORES" >"$WORK/cut.dat"
+printf '4 1' >>"$WORK/cut.dat"
+cp "$WORK/cut.dat" "$SCORES"
+run_and_end close
+whole_file
+cmp -s "$WORK/cut.dat" "$SCORES.damaged" || fail "the damaged file was not kept"
+[ "$(head -n1 "$SCORES" | tr -d '\r')" = "1 2 3 4321 5 7" ] || fail "the readable part was lost"
+[ "$(sed -n 34p "$SCORES" | tr -d '\r')" = "0 0 0 0 0 0" ] || fail "the unread part is not zero: $(sed -n 34p "$SCORES")"
+[ ! -e "$SCORES.tmp" ] || fail "a temporary file was left behind"
+echo "high-score file: ok"

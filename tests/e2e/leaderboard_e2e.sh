@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The world leaderboard from the high-score screen: a fake Data/curl shows the
+# request's address arrives whole as one argument and nothing runs through a
+# shell; then the real curl and the tests' own server show an uploaded entry.
+source "$(dirname "$0")/lib.sh"
+make_game_folder
+start_display
+default_settings
+SALT=TestSalt1234
+SERVER_PID=""
+trap 'cleanup; [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null || true' EXIT
+
+# A private Data/ whose curl is ours: every other entry links the staged one.
+rm "$GAME/Data"
+mkdir "$GAME/Data"
+for entry in "$GAME_SOURCE"/Data/*; do
+  [ "$(basename "$entry")" = curl ] || ln -s "$entry" "$GAME/Data/"
+done
+cat >"$GAME/Data/curl" <<'FAKE'
+#!/bin/sh
+for a in "$@"; do printf '%s\n' "$a"; done >args.txt
+FAKE
+chmod +x "$GAME/Data/curl"
+# Characters a shell would act on, in the address itself.
+printf 'server=http://127.0.0.1:9/$(touch${IFS}pwned);touch${IFS}pwned2\r\nsalt=%s\r\n' "$SALT" \
+  >"$GAME/nx2leaderboard.cfg"
+
+screen_text() {
+  screenshot "$WORK/shot.png"
+  convert "$WORK/shot.png" -resize 200% -colorspace Gray -negate "$WORK/ocr.png"
+  OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr.png" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
+}
+wait_text() {
+  local pattern=$1 end=$((SECONDS + ${2:-20}))
+  while [ $SECONDS -lt $end ]; do
+    screen_text >"$WORK/text.txt"
+    grep -qiE "$pattern" "$WORK/text.txt" && { sleep 1; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+# The first row of the list, read on its own: one line of text.
+first_row_text() {
+  screenshot "$WORK/shot.png"
+  convert "$WORK/shot.png" -crop 520x50+250+195 -resize 300% -colorspace Gray -negate "$WORK/row.png"
+  OMP_THREAD_LIMIT=1 tesseract "$WORK/row.png" - --psm 7 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
+}
+wait_row() {
+  local pattern=$1 end=$((SECONDS + ${2:-20}))
+  while [ $SECONDS -lt $end ]; do
+    first_row_text >"$WORK/row.txt"
+    grep -qiE "$pattern" "$WORK/row.txt" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+hold() {
+  xdotool keydown "$1"
+  sleep 0.2
+  xdotool keyup "$1"
+  sleep 0.3
+}
+# Title -> HighScores -> row 4 "View in World Leaderboard" (category 0).
+open_world_leaderboard() {
+  start_game
+  wait_window >/dev/null || fail "no window"
+  sleep 3
+  hold Return
+  wait_text 'highscores|high scores' 30 || fail "no main menu"
+  hold Down; hold Down; hold Down
+  hold Return
+  wait_text 'select a mode|world leaderboard|set online name' 20 || fail "no high-score screen"
+  hold Down; hold Down; hold Down
+  hold Return
+  wait_text 'loading scores|press fire-|leaderboard$' 20 || fail "no world leaderboard: $(cat "$WORK/text.txt")"
+}
+
+open_world_leaderboard
+for _ in $(seq 50); do [ -f "$GAME/args.txt" ] && break; sleep 0.1; done
+[ -f "$GAME/args.txt" ] || fail "the client was not started"
+grep -qxF 'http://127.0.0.1:9/$(touch${IFS}pwned);touch${IFS}pwned2/leaderboards/get_score_raw.php?category=0' \
+  "$GAME/args.txt" || fail "the address did not arrive whole: $(cat "$GAME/args.txt")"
+[ ! -e "$GAME/pwned" ] && [ ! -e "$GAME/pwned2" ] || fail "the address ran through a shell"
+grep -q 'loading scores' "$WORK/text.txt" || wait_text 'loading scores' 10 || fail "no waiting line"
+close_window
+wait_exit 60
+
+# The real client and a server of our own with one entry in category 0.
+ln -sf "$(readlink -f "$GAME_SOURCE/Data/curl")" "$GAME/Data/curl"
+python3 "$(dirname "$0")/../fixtures/leaderboard_server.py" "$SALT" "$WORK/port" &
+SERVER_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/port" ] && break; sleep 0.1; done
+PORT=$(cat "$WORK/port")
+key=$(printf 'Zed_9%s%s%s' 777 0 "$SALT" | md5sum | cut -d' ' -f1)
+curl -s "http://127.0.0.1:$PORT/leaderboards/new_score.php?key=$key&name=Zed_9&score=777&category=0" | head -n1 \
+  | grep -qx new || fail "the test server refused the upload"
+printf 'server=http://127.0.0.1:%s\r\nsalt=%s\r\n' "$PORT" "$SALT" >"$GAME/nx2leaderboard.cfg"
+open_world_leaderboard
+wait_row 'zed.?9.*777' 30 || fail "the uploaded entry is not listed: $(cat "$WORK/row.txt")"
+kill "$SERVER_PID"; SERVER_PID=""
+sleep 3
+kill -0 "$GAME_PID" || fail "the game ended when the server went away"
+close_window
+wait_exit 60
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+echo "world leaderboard: ok"
