@@ -4,6 +4,7 @@
 
 #include "audio/sound.h"
 #include "frontend/controls_screen.h"
+#include "frontend/quit_credits.h"
 #include "platform/app.h"
 #include "platform/dispatch.h"
 #include "platform/input.h"
@@ -17,7 +18,6 @@ const char* const gameWebSite = "www.nyxarion2.example";
 namespace {
 
 constexpr PanelShape kHelpPanel = {0.0f, 0.125f, 0.1f, 0.85f};
-constexpr int32_t kClosingPage = 7;
 constexpr int32_t kTitleHelpRow = 3;  // the title menu's "Help"
 constexpr TextColour kYellow = {255, 255, 0};
 
@@ -199,7 +199,7 @@ void handOverHelp() {
   } else {
     menuCursor = kTitleHelpRow;
   }
-  if (helpPage == kClosingPage) quitRequested = 1;
+  if (helpPage == kClosingHelpPage) quitRequested = 1;
   if (nextGameState == GS_HELP) {
     helpPage += 1;
     if (helpPage > kLastHelpPage) {
@@ -256,7 +256,7 @@ void drawHelpScreen(const HelpView& view) {
   beginScreen();
   drawScreenPanel(kHelpPanel, view.screen);
   beginScreenTexts();
-  const bool closing = view.page == kClosingPage;
+  const bool closing = view.page == kClosingHelpPage;
   if (!closing) {
     setTextColour(kHeadingColour, alpha);
     printMenuCentred(normalFont, 0.925f, "Nyxarion 2 Help");

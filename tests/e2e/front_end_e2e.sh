@@ -3,7 +3,8 @@
 # Classic A with its help page on the first choice, Pilot, and the first wave's
 # intro with the ship flying in; a second start through Campaign, its help page
 # and the ship select into area 1; both first choices are remembered in the
-# settings file. Last, quitting from the title shows the closing page, and
+# settings file, so the third choice of Classic A goes straight to the
+# difficulty menu. Last, quitting from the title shows the closing page, and
 # leaving it ends the program.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
@@ -76,13 +77,27 @@ wait_gone() {
   return 1
 }
 
-# Pixels that changed between two screenshots taken `gap` seconds apart.
-picture_motion() {
-  local gap=$1
-  screenshot "$WORK/a.png"
-  sleep "$gap"
-  screenshot "$WORK/b.png"
-  compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true
+# In play: the HUD's green weapon meter shows at the bottom.
+hud_shown() {
+  local lit
+  lit=$(convert "$1" -crop 160x30+432+688 +repage -fx 'g>0.6 && r<0.4 && b<0.4 ? 1 : 0' \
+    -format '%[fx:int(mean*w*h)]' info:)
+  [ "$lit" -gt 1000 ]
+}
+
+# Between two of the intro's screenshots the band of sky where the ship
+# enters, left of the banner, changed: the ship moved in.
+ship_flew_in() {
+  local n m changed
+  for n in $(seq 9); do
+    m=$((n + 1))
+    hud_shown "$WORK/intro$n.png" && hud_shown "$WORK/intro$m.png" || continue
+    convert "$WORK/intro$n.png" -crop 300x70+0+345 +repage "$WORK/band-a.png"
+    convert "$WORK/intro$m.png" -crop 300x70+0+345 +repage "$WORK/band-b.png"
+    changed=$(compare -metric AE -fuzz 10% "$WORK/band-a.png" "$WORK/band-b.png" null: 2>&1 || true)
+    [ "${changed%%.*}" -gt 300 ] && return 0
+  done
+  return 1
 }
 
 # The prompt blinks, so it is not read: once the first picture has emerged
@@ -118,11 +133,11 @@ advance Return 'the protector' "$DIFFICULTY_MENU" "the help page did not lead to
 hold Down
 wait_text "$PILOT_ROW" 20 || fail "no Pilot row"
 hold Return
-wait_gone "$DIFFICULTY_MENU|veteran" 30 || fail "Pilot did not start the first wave"
-# The menus give way to the first wave's intro: the cover, then the ship flying in.
-screenshot "$WORK/intro.png"
-motion=$(picture_motion 0.5)
-[ "${motion%%.*}" -gt 200 ] || fail "nothing moves in the stage intro ($motion pixels changed)"
+# The menus give way to the first wave's intro under the white cover: the
+# banner shows while the ship flies in from the left.
+for n in $(seq 10); do screenshot "$WORK/intro$n.png"; done
+ship_flew_in || fail "no ship flying in during the stage intro"
+wait_text 'wave 1' 20 || fail "no Wave 1"
 close_window
 wait_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
@@ -139,7 +154,9 @@ advance Return "$MISSION_PAGE" 'the savior' "the first choice of Campaign showed
 advance Return 'the savior' "$DIFFICULTY_MENU" "the help page did not lead to the difficulty menu"
 advance Return "$DIFFICULTY_MENU" "$SHIP_SELECT" "no ship select showing class A3"
 hold Return
-wait_gone "$SHIP_SELECT|armor|refire" 30 || fail "the ship select did not start area 1"
+wait_gone "$SHIP_SELECT" 30 || fail "the ship select did not start the run"
+# Area 1's HUD: its label, or the health of the Mission ships.
+wait_text 'area ?1|health' 20 || fail "the run did not start in area 1"
 close_window
 wait_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
