@@ -16,6 +16,7 @@
 #include "platform/frame_clock.h"
 #include "platform/input.h"
 #include "platform/settings.h"
+#include "platform/system/sys_memory.h"
 #include "platform/system/sys_thread.h"
 #include "platform/system/sys_time.h"
 #include "platform/system/sys_window.h"
@@ -113,6 +114,7 @@ bool runFrame() {
 }  // namespace
 
 bool startUp() {
+  sysKeepFreedMemory();
   initGlobals();
   seedRandom(static_cast<unsigned>(sysTimeSeconds()));
   skipMainLoop = !initJoysticks();
