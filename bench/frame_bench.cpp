@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/busy_scene.h"
 #include "platform/app.h"
 #include "platform/dispatch.h"
 #include "platform/frame_clock.h"
@@ -44,12 +45,14 @@ struct Options {
   int aaSamples = 1;
   std::string gameDir = NX2_GAME_DIR;
   std::string screenshot;  // a PPM of the last frame, when given
+  bool busy = false;       // the busy play scene instead of a plain state
 };
 
 void usage() {
   std::printf(
       "usage: nx2_bench [options]\n"
       "  --state N            game state to measure (default 0, the title)\n"
+      "  --scene busy         two ships firing at 40 enemies, 100 enemy shots and 10 explosions\n"
       "  --frames N           measured frames (600)\n"
       "  --warmup N           frames run before measuring (60)\n"
       "  --dt F               fixed frame step in 1/60 s units (1.0)\n"
@@ -81,6 +84,10 @@ bool parseOptions(int argc, char** argv, Options& o) {
       return false;
     } else if (arg == "--state") {
       o.state = std::atoi(value().c_str());
+    } else if (arg == "--scene") {
+      if (value() != "busy") return false;
+      o.busy = true;
+      o.state = GS_PLAYING;
     } else if (arg == "--frames") {
       o.frames = std::max(1, std::atoi(value().c_str()));
     } else if (arg == "--warmup") {
@@ -144,9 +151,13 @@ bool prepareRunFolder(const Options& o) {
   return !error;
 }
 
-// Puts the game into the state to measure. Menu states need nothing more;
-// play states set up their run here as their code arrives.
-void prepareState(int state) { gameState = state; }
+// Puts the game into the state to measure. Menu states need nothing more.
+void prepareState(const Options& o) {
+  if (o.busy)
+    prepareBusyScene();
+  else
+    gameState = o.state;
+}
 
 // Window events are taken as the main loop takes them, outside the timing.
 void pumpEvents() {
@@ -189,14 +200,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "nx2_bench: the game did not start\n");
     return 1;
   }
-  prepareState(options.state);
+  prepareState(options);
 
   GLuint query = 0;
   const bool counting = epoxy_gl_version() >= 30;
   if (counting) glGenQueries(1, &query);
 
   std::vector<double> milliseconds;
+  std::vector<double> updateMilliseconds;
   std::vector<double> primitives;
+  std::vector<double> enemies, enemyShots, explosions, particles;
   // Processor time of the whole process (every render thread): on a busy
   // machine it says what a frame costs when wall time cannot.
   std::clock_t cpuStart = 0;
@@ -204,9 +217,11 @@ int main(int argc, char** argv) {
   for (int frame = 0; frame < options.warmup + options.frames; ++frame) {
     pumpEvents();
     frameDelta = options.dt;
+    if (options.busy) keepSceneBusy();
     const auto start = std::chrono::steady_clock::now();
     if (counting) glBeginQuery(GL_PRIMITIVES_GENERATED, query);
     updateFrame();
+    const auto updated = std::chrono::steady_clock::now();
     drawFrame();
     if (counting) glEndQuery(GL_PRIMITIVES_GENERATED);
     sysSwapBuffers();
@@ -216,6 +231,14 @@ int main(int argc, char** argv) {
     if (frame < options.warmup) continue;
     if (frame == options.warmup) cpuStart = std::clock();
     milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    updateMilliseconds.push_back(std::chrono::duration<double, std::milli>(updated - start).count());
+    if (options.busy) {
+      const BusySceneCounts counts = countBusyScene();
+      enemies.push_back(counts.enemies);
+      enemyShots.push_back(counts.enemyShots);
+      explosions.push_back(counts.explosions);
+      particles.push_back(counts.particles);
+    }
     if (counting) {
       GLuint count = 0;
       glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
@@ -238,7 +261,14 @@ int main(int argc, char** argv) {
   if (leftAt >= 0) std::printf("note            the game left the state at frame %d (now %d)\n", leftAt, gameState);
   std::printf("median          %.2f ms (%.1f fps)\n", median, 1000.0 / median);
   std::printf("99th percentile %.2f ms (%.1f fps)\n", p99, 1000.0 / p99);
+  std::printf("update pass     %.3f ms median, %.3f ms 99th percentile\n", percentile(updateMilliseconds, 0.5),
+              percentile(updateMilliseconds, 0.99));
   std::printf("processor time  %.2f ms per frame, all threads\n", cpuPerFrame);
+  if (options.busy)
+    std::printf("scene           %.0f enemies, %.0f enemy shots, %.0f explosions of %.0f particles after a frame"
+                " (medians)\n",
+                percentile(enemies, 0.5), percentile(enemyShots, 0.5), percentile(explosions, 0.5),
+                percentile(particles, 0.5));
   if (counting)
     std::printf("triangles       %.0f per frame (median)\n", percentile(primitives, 0.5));
   else

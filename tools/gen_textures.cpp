@@ -323,7 +323,9 @@ Image star() {
     const float spikes = (std::exp(-dy * dy * 900.0f) + std::exp(-dx * dx * 900.0f)) * std::exp(-r2 * 3.0f) * 0.5f;
     const float edge = smoothstep(1.0f, 0.85f, std::sqrt(r2));
     const float a = clamp01((core + halo + spikes) * edge);
-    image.set(x, y, {1.0f, 1.0f, 1.0f}, a);
+    // Black where it is clear: drawn premultiplied (the enemy shots), a white
+    // square would show around every star.
+    image.set(x, y, {a, a, a}, a);
   });
   return image;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "net/protocol.h"
 #include "platform/dispatch.h"
@@ -33,6 +34,49 @@ constexpr float kFlareAlphaPerLife = 6.3492064f * 255.0f;
 constexpr float kShrinkBelowLife = 0.02f;
 constexpr float kShrinkRate = 0.05f;
 constexpr int kBurstHeadWalks = 10;
+// The particle quad: half its side, and the texture band it shows.
+constexpr float kParticleHalfSide = 0.15f;
+constexpr float kQuadTexLow = 0.1f;
+constexpr float kQuadTexHigh = 0.9f;
+
+// The particles of one pass go to the GL as one vertex array: thousands of
+// one-quad draws cost the software renderer more than their pixels do.
+struct ParticleVertex {
+  float x, y, z;
+  float s, t;
+  uint8_t r, g, b, a;
+};
+std::vector<ParticleVertex> particleBatch;
+Rgba lastParticleColour = {255, 255, 255, 255};
+
+// The quad's strip (near-left, near-right, far-left, far-right corners) as
+// the two triangles the strip makes, placed and scaled on the CPU.
+void batchParticle(const ExplosionParticle& p, const Rgba& c) {
+  const float h = p.scale * kParticleHalfSide;
+  const float x = p.x, y = p.y, z = p.z - kWorldDepth;
+  const ParticleVertex corners[4] = {
+      {x + h, y + h, z, kQuadTexLow, kQuadTexHigh, c.r, c.g, c.b, c.a},
+      {x - h, y + h, z, kQuadTexHigh, kQuadTexHigh, c.r, c.g, c.b, c.a},
+      {x + h, y - h, z, kQuadTexLow, kQuadTexLow, c.r, c.g, c.b, c.a},
+      {x - h, y - h, z, kQuadTexHigh, kQuadTexLow, c.r, c.g, c.b, c.a},
+  };
+  for (int corner : {0, 1, 2, 2, 1, 3}) particleBatch.push_back(corners[corner]);
+  lastParticleColour = c;
+}
+
+void flushParticleBatch() {
+  if (particleBatch.empty()) return;
+  const ParticleVertex* v = particleBatch.data();
+  glVertexPointer(3, GL_FLOAT, sizeof(ParticleVertex), &v->x);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(ParticleVertex), &v->s);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(ParticleVertex), &v->r);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleBatch.size()));
+  glDisableClientState(GL_COLOR_ARRAY);
+  // As one draw per particle leaves it.
+  glColor4ub(lastParticleColour.r, lastParticleColour.g, lastParticleColour.b, lastParticleColour.a);
+  particleBatch.clear();
+}
 
 uint8_t alphaFromLife(float life, float perLife) {
   const float a = std::trunc(life * perLife);
@@ -160,19 +204,16 @@ void ExplosionParticle::move(float dt) {
 }
 
 void ExplosionParticle::draw() {
-  if (alive != 0) drawInPass(2, this);
+  if (alive == 0) return;
+  drawInPass(2, this);
+  flushParticleBatch();
 }
 
 bool ExplosionParticle::drawInPass(int pass, const ExplosionParticle* particle) {
   if (particle->alive == 0) return true;
   if ((pass == 1 && particle->z > 0.0f) || (pass != 1 && pass != 2)) return false;
-  const Rgba c = particleColour(particle->style, particle->kind, particle->alpha);
-  glColor4ub(c.r, c.g, c.b, c.a);
-  glPushMatrix();
-  glTranslatef(particle->x, particle->y, particle->z - kWorldDepth);
-  glScalef(particle->scale, particle->scale, particle->scale);
-  drawMesh(particle->mesh, 1.0f);
-  glPopMatrix();
+  if (isMeshSlotUsable(particle->mesh))
+    batchParticle(*particle, particleColour(particle->style, particle->kind, particle->alpha));
   return true;
 }
 
@@ -258,8 +299,9 @@ void BurstInserter::insert(ExplosionParticle* particle) {
 }
 
 void buildExplosionQuads() {
-  compileQuadMesh(explosionQuad, 0.15f, 0.15f, -0.15f, -0.15f, 0.0f, 0.1f, 0.9f);
-  compileQuadMesh(flareQuad, 3.75f, 3.75f, -3.75f, -3.75f, 0.0f, 0.1f, 0.9f);
+  compileQuadMesh(explosionQuad, kParticleHalfSide, kParticleHalfSide, -kParticleHalfSide, -kParticleHalfSide, 0.0f,
+                  kQuadTexLow, kQuadTexHigh);
+  compileQuadMesh(flareQuad, 3.75f, 3.75f, -3.75f, -3.75f, 0.0f, kQuadTexLow, kQuadTexHigh);
 }
 
 void spawnExplosion(float x, float y, float z, int32_t kind, int32_t mode) {
@@ -298,9 +340,12 @@ void drawExplosions(int pass) {
   while (particleDrawCursor &&
          ExplosionParticle::drawInPass(pass, static_cast<ExplosionParticle*>(particleDrawCursor)))
     particleDrawCursor = particleDrawCursor->next;
+  flushParticleBatch();
   if (pass == 2) {
     glDisable(GL_DEPTH_TEST);
-    drawListAlive(emitterParticles);
+    for (GameObj* obj = emitterParticles; obj; obj = obj->next)
+      if (obj->alive == 1) ExplosionParticle::drawInPass(2, static_cast<ExplosionParticle*>(obj));
+    flushParticleBatch();
     glBindTexture(GL_TEXTURE_2D, textures[TEX_STAR]);
     drawListAlive(explosionFlares);
     glEnable(GL_DEPTH_TEST);
