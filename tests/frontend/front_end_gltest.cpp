@@ -14,26 +14,21 @@
 #include "frontend/transition.h"
 #include "platform/dispatch.h"
 #include "platform/input.h"
-#include "platform/window.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 #include "world/game_setup.h"
 #include "world/players.h"
 
 namespace {
 
-struct Pixel {
-  int r, g, b;
-};
-
 class FrontEndPicture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    windowWidth = kGlTestWidth;
-    windowHeight = kGlTestHeight;
-    resizeGLScene(kGlTestWidth, kGlTestHeight);
-    buildFonts(kGlTestHeight / 32, kGlTestHeight / 16, kGlTestHeight / 48);
+    sizeTestWindow();
+    buildTestFonts();
     if (!playerMng.players) initPlayerMng();
   }
   static void TearDownTestSuite() { deleteFonts(); }
@@ -41,12 +36,7 @@ class FrontEndPicture : public ::testing::Test {
   void TearDown() override { std::memcpy(lightPos, savedLight, sizeof lightPos); }
   void SetUp() override {
     std::memcpy(savedLight, lightPos, sizeof lightPos);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    useGameDrawDefaults();
     std::memset(keyDown, 0, sizeof keyDown);
     for (ControlState& c : playerControls) c = ControlState();
     screenDelta = 1.0f;
@@ -56,25 +46,9 @@ class FrontEndPicture : public ::testing::Test {
     menuCursor = 1;
     playerCount = 1;
     transitionOut = transitionIn = 0;
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    clearToBlack();
   }
   float savedLight[3] = {};
-  static Pixel at(int x, int y) {
-    uint8_t rgba[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return {rgba[0], rgba[1], rgba[2]};
-  }
-  template <typename Test>
-  static int count(int x0, int y0, int x1, int y1, Test test) {
-    std::vector<uint8_t> rgba(static_cast<size_t>((x1 - x0) * (y1 - y0) * 4));
-    glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    int n = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-      if (test(Pixel{rgba[i], rgba[i + 1], rgba[i + 2]})) ++n;
-    return n;
-  }
   static bool white(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
   static bool grey(Pixel p) { return p.r > 90 && p.r < 150 && p.g > 90 && p.g < 150 && p.b > 90 && p.b < 150; }
   static bool orange(Pixel p) { return p.r > 200 && p.g > 90 && p.g < 170 && p.b < 40; }
@@ -86,7 +60,7 @@ class FrontEndPicture : public ::testing::Test {
   static int x(float u) { return static_cast<int>(toScreenX(u)); }
   template <typename Test>
   static int inLine(float u0, float u1, float v, Test test) {
-    return count(x(u0), lineBottom(v), x(u1), lineTop(v), test);
+    return countPixels(x(u0), lineBottom(v), x(u1), lineTop(v), test);
   }
 };
 
@@ -111,7 +85,7 @@ TEST_F(FrontEndPicture, TopPageInfoFollowsTheCursor) {
   menuCursor = 3;
   runModeSelectScreen();
   EXPECT_GT(inLine(-0.08f, 0.1f, 0.3f, white), 10) << "Back";
-  EXPECT_EQ(count(0, 0, kGlTestWidth, lineTop(0.2f), yellow), 0) << "Back has no info";
+  EXPECT_EQ(countPixels(0, 0, kGlTestWidth, lineTop(0.2f), yellow), 0) << "Back has no info";
 }
 
 TEST_F(FrontEndPicture, DifficultyShowsTurboGreyExceptInMission) {
@@ -141,7 +115,7 @@ TEST_F(FrontEndPicture, HelpPagesHaveTheirHeadingAndPromptButNotTheClosingPage) 
   runHelpScreen();
   // No heading above the first line.
   const int headingBottom = static_cast<int>(toScreenY(0.9f)) + kGlTestHeight / 32 + 2;
-  EXPECT_EQ(count(x(-0.2f), headingBottom, x(0.2f), static_cast<int>(toScreenY(0.925f)) + 20, orange), 0);
+  EXPECT_EQ(countPixels(x(-0.2f), headingBottom, x(0.2f), static_cast<int>(toScreenY(0.925f)) + 20, orange), 0);
   EXPECT_GT(inLine(-0.3f, 0.3f, 0.9f, orange), 30) << "Did you like the demo of Nyxarion 2?";
   EXPECT_GT(inLine(-0.15f, 0.15f, 0.05f, yellow), 20) << "-Press Fire to Quit-";
 }
@@ -162,7 +136,7 @@ TEST_F(FrontEndPicture, ShipSelectShowsFiveEqualYellowBarsForClassA3) {
   std::vector<int> heights;
   bool inBar = false;
   for (int col = 0; col < kGlTestWidth; ++col) {
-    const int n = count(col, y0, col + 1, y1, [](Pixel p) { return p.r > 120 && p.g > 120 && p.b < 40; });
+    const int n = countPixels(col, y0, col + 1, y1, [](Pixel p) { return p.r > 120 && p.g > 120 && p.b < 40; });
     if (n > 0 && !inBar) heights.push_back(0);
     if (n > 0) heights.back() = std::max(heights.back(), n);
     inBar = n > 0;
@@ -177,7 +151,8 @@ TEST_F(FrontEndPicture, ShipSelectNamesThePlayerWithTwo) {
   shipSelectPlayer = 1;
   playerMng.players[1].shipClass = SC_A3;
   runShipSelectScreen();
-  EXPECT_GT(count(x(-0.33f), static_cast<int>(toScreenY(0.75f)), x(-0.1f), static_cast<int>(toScreenY(0.8f)), orange),
+  EXPECT_GT(countPixels(x(-0.33f), static_cast<int>(toScreenY(0.75f)), x(-0.1f), static_cast<int>(toScreenY(0.8f)),
+                        orange),
             50)
       << "Player";
 }

@@ -13,11 +13,12 @@
 #include "frontend/stage_clear.h"
 #include "platform/dispatch.h"
 #include "platform/input.h"
-#include "platform/window.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 #include "world/boss.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
@@ -25,17 +26,11 @@
 
 namespace {
 
-struct Pixel {
-  int r, g, b;
-};
-
 class HudPicture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    windowWidth = kGlTestWidth;
-    windowHeight = kGlTestHeight;
-    resizeGLScene(kGlTestWidth, kGlTestHeight);
-    buildFonts(kGlTestHeight / 32, kGlTestHeight / 16, kGlTestHeight / 48);
+    sizeTestWindow();
+    buildTestFonts();
     ASSERT_TRUE(loadAllTextures());
   }
   static void TearDownTestSuite() {
@@ -43,12 +38,7 @@ class HudPicture : public ::testing::Test {
     deleteAllTextures();
   }
   void SetUp() override {
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    useGameDrawDefaults();
     savedShips = playerMng.players;
     savedBoss = enemyMng.boss;
     shipStore.reset(new PlayerObj[2]);
@@ -65,7 +55,7 @@ class HudPicture : public ::testing::Test {
     killCount = 0;
     hudDelta = 1.0f;
     initHudItems();
-    clear();
+    clearToBlack();
   }
   void TearDown() override {
     playerMng.players = savedShips;
@@ -73,40 +63,24 @@ class HudPicture : public ::testing::Test {
   }
   PlayerObj& ship() { return playerMng.players[0]; }
 
-  static void clear() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-  }
-  static Pixel at(int x, int y) {
-    uint8_t rgba[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return {rgba[0], rgba[1], rgba[2]};
-  }
   // Where a point of the meters' space (eye coordinates) lands in window pixels.
-  static Pixel project(float x, float y, float z) {
+  static WindowPoint project(float x, float y, float z) {
     GLdouble model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, proj[16];
     GLint viewport[4];
     glGetDoublev(GL_PROJECTION_MATRIX, proj);
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLdouble wx, wy, wz;
     gluProject(x, y, z, model, proj, viewport, &wx, &wy, &wz);
-    return {static_cast<int>(wx), static_cast<int>(wy), 0};
+    return {static_cast<int>(wx), static_cast<int>(wy)};
   }
   // The meter point (x, y) relative to the meters' origin.
   static Pixel meterPixel(float x, float y) {
-    const Pixel p = project(-1.5f + x, -6.8f + y, -20.0f);
-    return at(p.r, p.g);
+    const WindowPoint p = project(-1.5f + x, -6.8f + y, -20.0f);
+    return pixelAt(p.x, p.y);
   }
   // Pixels in the box [x0, x1] x [y0, y1] that match.
   static int count(int x0, int y0, int x1, int y1, const std::function<bool(Pixel)>& match) {
-    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    std::vector<uint8_t> rgba(size_t(w) * h * 4);
-    glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    int n = 0;
-    for (size_t i = 0; i < size_t(w) * h; ++i)
-      if (match({rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]})) ++n;
-    return n;
+    return countPixels(x0, y0, x1 + 1, y1 + 1, match);
   }
   static bool orange(Pixel p) { return p.r > 200 && p.g > 80 && p.g < 170 && p.b < 60; }
   static bool white(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
@@ -127,7 +101,7 @@ TEST_F(HudPicture, ShieldMeterIsGreenWhenFullAndRedWhenLow) {
   EXPECT_LT(p.r, 30);
   EXPECT_GT(p.g, 230);
 
-  clear();
+  clearToBlack();
   ship().health = 40.0f;
   shownHealth[0] = 40.0f;
   drawHudMeters();
@@ -160,7 +134,7 @@ TEST_F(HudPicture, BossBarShowsTheHealthLeftAndSurvivesAZeroMaximum) {
   EXPECT_TRUE(red(meterPixel(-3.8f + 1.0f, 14.0f)));
   EXPECT_FALSE(red(meterPixel(-3.8f + 8.0f, 14.0f)));
 
-  clear();
+  clearToBlack();
   boss.maxHealth = 0.0f;
   drawHudMeters();
   EXPECT_FALSE(red(meterPixel(-3.8f + 1.0f, 14.0f)));
@@ -172,13 +146,13 @@ TEST_F(HudPicture, WaveLineAtTheTopGivesWayToBoss) {
   EXPECT_GT(count(412, top - 4, 612, top + 30, orange), 20) << "\"Wave 1\" in orange";
   EXPECT_GT(count(400, rowY(0.025f) - 4, 624, rowY(0.025f) + 24, white), 20) << "\"Health\"";
 
-  clear();
+  clearToBlack();
   enemyMng.boss->state = BS_FIGHTING;
   drawHudTexts();
   EXPECT_EQ(count(412, top - 4, 612, top + 30, orange), 0);
   EXPECT_GT(count(450, rowY(0.875f) - 4, 574, rowY(0.875f) + 24, white), 20) << "\"Boss\"";
 
-  clear();
+  clearToBlack();
   enemyMng.boss->state = BS_NONE;
   gameState = GS_STAGE_INTRO;
   drawHudTexts();
@@ -201,8 +175,8 @@ TEST_F(HudPicture, LivesItemStillPrintsAfterTheFontsAreRebuilt) {
 
   // What Alt+Enter does: the fonts are released and built again in place.
   deleteFonts();
-  buildFonts(kGlTestHeight / 32, kGlTestHeight / 16, kGlTestHeight / 48);
-  clear();
+  buildTestFonts();
+  clearToBlack();
   glPushMatrix();
   glTranslatef(0.0f, 0.0f, -1.0f);
   drawHudItem(hudItems[HI_LIVES]);
@@ -222,7 +196,7 @@ TEST_F(HudPicture, PauseMenuAndItsQuitWarning) {
   const int warn = static_cast<int>(toScreenX(0.2f));
   EXPECT_GT(count(warn, rowY(0.455f) - 4, warn + 200, rowY(0.455f) + 20, orange), 10) << "\"Press again to quit\"";
 
-  clear();
+  clearToBlack();
   const PauseView prompt = {{20.0f, 0.3f, 255, 1, SP_ACTIVE}, 1, false, false};
   drawPauseScreen(prompt);
   EXPECT_GT(count(300, heading - 4, 724, heading + 24, orange), headingPixels) << "\"Continue to next wave?\"";
@@ -237,7 +211,7 @@ TEST_F(HudPicture, ClearScreenShowsItsPanelUntilTheExitBegins) {
   EXPECT_GT(count(362, heading - 4, 662, heading + 24, orange), 20) << "\"Area 2 Clear!\"";
   EXPECT_GT(count(400, rowY(0.55f) - 4, 624, rowY(0.55f) + 24, white), 20) << "\"Demo Complete!\"";
 
-  clear();
+  clearToBlack();
   drawStageClearScreen({31.0f, -0.03f, 0, 1, SP_FADE_OUT});
   EXPECT_EQ(count(0, 0, kGlTestWidth - 1, kGlTestHeight - 1, [](Pixel p) { return p.r + p.g + p.b > 30; }), 0);
 }

@@ -25,10 +25,11 @@
 #include "platform/dispatch.h"
 #include "platform/input.h"
 #include "platform/system/sys_process.h"
-#include "platform/window.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
 #include "world/players.h"
@@ -40,10 +41,8 @@ const char* const kTestSalt = "TestSalt1234";
 class LeaderboardPicture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    windowWidth = kGlTestWidth;
-    windowHeight = kGlTestHeight;
-    resizeGLScene(kGlTestWidth, kGlTestHeight);
-    buildFonts(kGlTestHeight / 32, kGlTestHeight / 16, kGlTestHeight / 48);
+    sizeTestWindow();
+    buildTestFonts();
   }
   static void TearDownTestSuite() { deleteFonts(); }
 
@@ -126,9 +125,7 @@ class LeaderboardPicture : public ::testing::Test {
     return false;
   }
   static void frame() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    clearToBlack();
     if (gameState == GS_GAME_OVER) runGameOverScreen();
     if (gameState == GS_WORLD_LEADERBOARD) runWorldLeaderboardScreen();
   }
@@ -138,23 +135,18 @@ class LeaderboardPicture : public ::testing::Test {
     frame();
   }
   // Pixels of a colour in a band of text around the layout height v, within [u0, u1].
-  static int countIn(float u0, float u1, float v, const std::function<bool(const uint8_t*)>& match) {
+  static int countIn(float u0, float u1, float v, const std::function<bool(Pixel)>& match) {
     const int x0 = static_cast<int>(toScreenX(u0)), x1 = static_cast<int>(toScreenX(u1));
     const int y0 = static_cast<int>(toScreenY(v)) - 4, h = 28;
-    std::vector<uint8_t> rgba(size_t(x1 - x0) * h * 4);
-    glReadPixels(x0, y0, x1 - x0, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    int n = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-      if (match(&rgba[i])) ++n;
-    return n;
+    return countPixels(x0, y0, x1, y0 + h, match);
   }
   static std::string readWholeAnswer() {
     std::ifstream in(kUploadAnswerFile, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
-  static bool white(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
-  static bool yellow(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 60; }
-  static bool orange(const uint8_t* p) { return p[0] > 200 && p[1] > 80 && p[1] < 170 && p[2] < 60; }
+  static bool white(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+  static bool yellow(Pixel p) { return p.r > 200 && p.g > 200 && p.b < 60; }
+  static bool orange(Pixel p) { return p.r > 200 && p.g > 80 && p.g < 170 && p.b < 60; }
 
   std::filesystem::path gameFolder, dir;
   std::unique_ptr<PlayerObj[]> ships;
@@ -221,8 +213,8 @@ TEST_F(LeaderboardPicture, ServerGoneScreensKeepWaiting) {
 }
 
 namespace {
-bool grey(const uint8_t* p) { return p[0] > 100 && p[0] < 160 && p[1] > 100 && p[1] < 160 && p[2] > 100 && p[2] < 160; }
-bool dimRed(const uint8_t* p) { return p[0] > 20 && p[1] < 5 && p[2] < 5; }
+bool grey(Pixel p) { return p.r > 100 && p.r < 160 && p.g > 100 && p.g < 160 && p.b > 100 && p.b < 160; }
+bool dimRed(Pixel p) { return p.r > 20 && p.g < 5 && p.b < 5; }
 }  // namespace
 
 TEST_F(LeaderboardPicture, GameOverScreenRowsInitialsAndPulse) {

@@ -12,45 +12,32 @@
 #include "frontend/transition.h"
 #include "platform/dispatch.h"
 #include "platform/input.h"
-#include "platform/window.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 
 namespace {
-
-struct Pixel {
-  int r, g, b;
-};
 
 class ScreenPicture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    windowWidth = kGlTestWidth;
-    windowHeight = kGlTestHeight;
-    resizeGLScene(kGlTestWidth, kGlTestHeight);
-    buildFonts(kGlTestHeight / 32, kGlTestHeight / 16, kGlTestHeight / 48);
-    makeTexture(TEX_BEAMTEX, 255, 255, 255);
-    makeTexture(TEX_SPARKS, 0, 0, 0);
-    makeTexture(TEX_TITLEA, 255, 255, 255);
-    makeTexture(TEX_TITLE, 255, 0, 0);
+    sizeTestWindow();
+    buildTestFonts();
+    makeSolidTexture(TEX_BEAMTEX, 255, 255, 255);
+    makeSolidTexture(TEX_SPARKS, 0, 0, 0);
+    makeSolidTexture(TEX_TITLEA, 255, 255, 255);
+    makeSolidTexture(TEX_TITLE, 255, 0, 0);
     initMenuBackground();
   }
   static void TearDownTestSuite() {
     deleteFonts();
-    for (const int slot : {TEX_BEAMTEX, TEX_SPARKS, TEX_TITLEA, TEX_TITLE}) {
-      glDeleteTextures(1, &textures[slot]);
-      textures[slot] = 0;
-    }
+    for (const int slot : {TEX_BEAMTEX, TEX_SPARKS, TEX_TITLEA, TEX_TITLE}) deleteSolidTexture(slot);
   }
   void SetUp() override {
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    useGameDrawDefaults();
     std::memset(keyDown, 0, sizeof keyDown);
     for (ControlState& c : playerControls) c = ControlState();
     screenDelta = 1.0f;
@@ -59,35 +46,6 @@ class ScreenPicture : public ::testing::Test {
     screenAlpha = 255;
     menuCursor = 1;
     transitionOut = transitionIn = 0;
-  }
-  static void makeTexture(int slot, uint8_t r, uint8_t g, uint8_t b) {
-    uint8_t texels[4 * 4 * 3];
-    for (int i = 0; i < 16; ++i) texels[3 * i] = r, texels[3 * i + 1] = g, texels[3 * i + 2] = b;
-    glGenTextures(1, &textures[slot]);
-    glBindTexture(GL_TEXTURE_2D, textures[slot]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-  }
-  static void clear() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-  }
-  // y from the bottom, as the layout counts.
-  static Pixel at(int x, int y) {
-    uint8_t rgba[4] = {};
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return {rgba[0], rgba[1], rgba[2]};
-  }
-  // Pixels in a box whose colour passes the test.
-  template <typename Test>
-  static int count(int x0, int y0, int x1, int y1, Test test) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-        if (test(at(x, y))) ++n;
-    return n;
   }
   static bool white(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
   static bool orange(Pixel p) { return p.r > 200 && p.g > 90 && p.g < 170 && p.b < 40; }
@@ -100,22 +58,22 @@ class ScreenPicture : public ::testing::Test {
 TEST_F(ScreenPicture, MainMenuRowsCursorLogoAndFooter) {
   gameState = GS_TITLE;
   menuCursor = 3;
-  clear();
+  clearToBlack();
   runTitleScreen();
   drawMenuBackground();
   const int rowsX = static_cast<int>(toScreenX(-0.09f));
   const int markerX = static_cast<int>(toScreenX(-0.13f));
   // Every row is printed, white; the marker sits on row 3 ("Help") alone.
   for (const float v : {0.45f, 0.40f, 0.35f, 0.30f, 0.25f, 0.20f, 0.15f})
-    EXPECT_GT(count(rowsX, lineBottom(v), rowsX + 120, lineTop(v) - 8, white), 20) << v;
-  EXPECT_GT(count(markerX, lineBottom(0.35f), rowsX - 2, lineTop(0.35f) - 8, white), 10);
-  EXPECT_EQ(count(markerX, lineBottom(0.45f), rowsX - 2, lineTop(0.45f) - 8, white), 0);
+    EXPECT_GT(countPixels(rowsX, lineBottom(v), rowsX + 120, lineTop(v) - 8, white), 20) << v;
+  EXPECT_GT(countPixels(markerX, lineBottom(0.35f), rowsX - 2, lineTop(0.35f) - 8, white), 10);
+  EXPECT_EQ(countPixels(markerX, lineBottom(0.45f), rowsX - 2, lineTop(0.45f) - 8, white), 0);
   // The logo's top edge lies above the glow band: there only the title image shows.
-  const Pixel logo = at(512, kGlTestHeight - 229);
+  const Pixel logo = pixelAt(512, kGlTestHeight - 229);
   EXPECT_GT(logo.r, 200);
   EXPECT_LT(logo.g, 40);
-  EXPECT_GT(count(412, lineBottom(0.95f), 612, lineTop(0.95f), orange), 30) << "(Demo Version)";
-  EXPECT_GT(count(static_cast<int>(toScreenX(0.32f)), lineBottom(0.05f), 1023, lineTop(0.05f) - 10, white), 10)
+  EXPECT_GT(countPixels(412, lineBottom(0.95f), 612, lineTop(0.95f), orange), 30) << "(Demo Version)";
+  EXPECT_GT(countPixels(static_cast<int>(toScreenX(0.32f)), lineBottom(0.05f), 1023, lineTop(0.05f) - 10, white), 10)
       << "developed by";
   // Drawing leaves the defaults the other drawers rely on.
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
@@ -132,37 +90,37 @@ TEST_F(ScreenPicture, PromptStageShowsOnlyTheBlinkingLine) {
   screenPhase = SP_PRESS_FIRE;
   pressFireBlink = 0.99f;
   pressFireRising = 1;
-  clear();
+  clearToBlack();
   runTitleScreen();
-  EXPECT_GT(count(350, lineBottom(0.4f), 674, lineTop(0.4f), white), 50);
+  EXPECT_GT(countPixels(350, lineBottom(0.4f), 674, lineTop(0.4f), white), 50);
   const int rowsX = static_cast<int>(toScreenX(-0.09f));
-  EXPECT_EQ(count(rowsX, lineBottom(0.45f), rowsX + 120, lineTop(0.45f) - 8, white), 0);
+  EXPECT_EQ(countPixels(rowsX, lineBottom(0.45f), rowsX + 120, lineTop(0.45f) - 8, white), 0);
 }
 
 TEST_F(ScreenPicture, QuitQuestionOnItsBluePanel) {
   gameState = GS_QUIT_CONFIRM;
   nextGameState = GS_TITLE;
   panelFade = 0.3f;
-  clear();
+  clearToBlack();
   runQuitScreen();
-  EXPECT_GT(count(412, lineBottom(0.45f), 612, lineTop(0.45f), orange), 30) << "Quit the game?";
+  EXPECT_GT(countPixels(412, lineBottom(0.45f), 612, lineTop(0.45f), orange), 30) << "Quit the game?";
   const int rowsX = static_cast<int>(toScreenX(-0.03f));
-  EXPECT_GT(count(rowsX, lineBottom(0.375f), rowsX + 60, lineTop(0.375f) - 8, white), 10) << "No";
-  EXPECT_GT(count(rowsX, lineBottom(0.325f), rowsX + 60, lineTop(0.325f) - 8, white), 10) << "Yes";
+  EXPECT_GT(countPixels(rowsX, lineBottom(0.375f), rowsX + 60, lineTop(0.375f) - 8, white), 10) << "No";
+  EXPECT_GT(countPixels(rowsX, lineBottom(0.325f), rowsX + 60, lineTop(0.325f) - 8, white), 10) << "Yes";
   // The panel sits 0.42 units below the centre at the screen's depth of 5.
-  const Pixel panel = at(612, kGlTestHeight - 462);
+  const Pixel panel = pixelAt(612, kGlTestHeight - 462);
   EXPECT_GT(panel.b, 40);
   EXPECT_LT(panel.r, 20);
 }
 
 TEST_F(ScreenPicture, CreditsHeadingLinesAndPrompt) {
   gameState = GS_CREDITS;
-  clear();
+  clearToBlack();
   runCreditsScreen();
-  EXPECT_GT(count(362, lineBottom(0.9f), 662, lineTop(0.9f), orange), 30);
+  EXPECT_GT(countPixels(362, lineBottom(0.9f), 662, lineTop(0.9f), orange), 30);
   const int entryX = static_cast<int>(toScreenX(-0.3f));
-  EXPECT_GT(count(entryX, lineBottom(0.85f), entryX + 200, lineTop(0.85f) - 14, white), 20);
-  EXPECT_GT(count(412, lineBottom(0.05f), 612, lineTop(0.05f), yellow), 30) << "-Press Fire-";
+  EXPECT_GT(countPixels(entryX, lineBottom(0.85f), entryX + 200, lineTop(0.85f) - 14, white), 20);
+  EXPECT_GT(countPixels(412, lineBottom(0.05f), 612, lineTop(0.05f), yellow), 30) << "-Press Fire-";
 }
 
 }  // namespace

@@ -4,40 +4,27 @@
 #include <gtest/gtest.h>
 
 #include "frontend/transition.h"
-#include "platform/window.h"
-#include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 
 namespace {
 
 class TransitionPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    windowWidth = kGlTestWidth;
-    windowHeight = kGlTestHeight;
-    resizeGLScene(kGlTestWidth, kGlTestHeight);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    sizeTestWindow();
+    useGameDrawDefaults();
     initScreenTransition();
     transitionIn = 0;
     transitionInTime = 0.0f;
   }
   // Black picture, the transition drawn over it.
   static void draw() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
+    clearToBlack();
     drawScreenTransition();
   }
   // Red level at a pixel, y from the top.
-  static int level(int x, int y) {
-    unsigned char rgba[4] = {};
-    glReadPixels(x, kGlTestHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return rgba[0];
-  }
+  static int level(int x, int y) { return pixelFromTop(x, y).r; }
   static void coverHalfway(int32_t kind) {
     transitionOutKind = kind;
     transitionOut = 1;

@@ -8,9 +8,10 @@
 
 #include "platform/dispatch.h"
 #include "platform/input.h"
-#include "platform/window.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 #include "world/game_setup.h"
 
 namespace {
@@ -18,23 +19,9 @@ namespace {
 class MouseCursor : public ::testing::Test {
  protected:
   void SetUp() override {
-    windowWidth = kGlTestWidth;
-    windowHeight = kGlTestHeight;
-    resizeGLScene(kGlTestWidth, kGlTestHeight);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    const unsigned char white[4 * 4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                            255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                            255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                            255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-    glGenTextures(1, &textures[TEX_CURSOR]);
-    glBindTexture(GL_TEXTURE_2D, textures[TEX_CURSOR]);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    sizeTestWindow();
+    useGameDrawDefaults();
+    makeSolidTexture(TEX_CURSOR, 255, 255, 255);
 
     joystickCount = 0;
     playerControls[0] = ControlState();
@@ -46,15 +33,10 @@ class MouseCursor : public ::testing::Test {
     mouseY = 192;
   }
   void TearDown() override {
-    glDeleteTextures(1, &textures[TEX_CURSOR]);
-    textures[TEX_CURSOR] = 0;
+    deleteSolidTexture(TEX_CURSOR);
   }
   // Grey level at a pixel given in window coordinates, y from the top.
-  static int grey(int x, int y) {
-    unsigned char rgba[4] = {};
-    glReadPixels(x, kGlTestHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return rgba[0];
-  }
+  static int grey(int x, int y) { return pixelFromTop(x, y).r; }
   // Where the cursor's centre lands: the pointer mapped onto the play plane
   // (a view slightly narrower than the perspective's, so the picture sits a
   // little towards the middle), seen through the 45-degree projection.
@@ -66,8 +48,7 @@ class MouseCursor : public ::testing::Test {
     y = static_cast<int>(std::lround(kGlTestHeight / 2.0 - wy * pixelsPerUnit));
   }
   static void drawOnBlack() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearToBlack();
     drawMouseCursor();
     glFinish();
   }

@@ -15,6 +15,8 @@
 #include "render/layout.h"
 #include "render/scroller.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 #include "world/enemy_manager.h"
 #include "world/players.h"
 
@@ -24,13 +26,9 @@ struct Rgb {
   double r = 0, g = 0, b = 0;
 };
 
-using Picture = std::vector<uint8_t>;
-
 class Backdrop : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    windowWidth = kGlTestWidth;
-    windowHeight = kGlTestHeight;
     viewDistance = 4;
     clouds = CL_MOVING_HIGH;
     initEnvironment();
@@ -39,7 +37,7 @@ class Backdrop : public ::testing::Test {
     // Play states move the ships and enemies too, as in the game.
     if (!playerMng.players) initPlayerMng();
     initEnemyManager();
-    resizeGLScene(kGlTestWidth, kGlTestHeight);
+    sizeTestWindow();
     ASSERT_TRUE(initGL());
   }
 
@@ -64,10 +62,7 @@ class Backdrop : public ::testing::Test {
     }
     if (drawAgain) drawFrame();
     glFinish();
-    Picture pixels(static_cast<size_t>(kGlTestWidth) * kGlTestHeight * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kGlTestWidth, kGlTestHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    return readPicture();
   }
 
   // One more picture of the world as it stands, without advancing it.
@@ -80,7 +75,7 @@ class Backdrop : public ::testing::Test {
     const int y0 = static_cast<int>(kGlTestHeight * (1.0 - bottom)), y1 = static_cast<int>(kGlTestHeight * (1.0 - top));
     for (int y = y0; y < y1; ++y)
       for (int x = 0; x < kGlTestWidth; x += 2, ++n) {
-        const uint8_t* px = &p[(static_cast<size_t>(y) * kGlTestWidth + x) * 3];
+        const uint8_t* px = &p[(static_cast<size_t>(y) * kGlTestWidth + x) * 4];
         sum.r += px[0], sum.g += px[1], sum.b += px[2];
       }
     return {sum.r / n, sum.g / n, sum.b / n};
@@ -88,8 +83,8 @@ class Backdrop : public ::testing::Test {
 
   // Pixels of the upper 40 % that got brighter or darker by more than a little.
   static void upperSkyChanges(const Picture& before, const Picture& after, int& brighter, int& darker) {
-    const size_t first = static_cast<size_t>(kGlTestHeight * 0.6) * kGlTestWidth * 3;
-    for (size_t i = first; i < before.size(); i += 3) {
+    const size_t first = static_cast<size_t>(kGlTestHeight * 0.6) * kGlTestWidth * 4;
+    for (size_t i = first; i < before.size(); i += 4) {
       const int d = (after[i] + after[i + 1] + after[i + 2]) - (before[i] + before[i + 1] + before[i + 2]);
       if (d > 6) ++brighter;
       if (d < -6) ++darker;
@@ -99,7 +94,7 @@ class Backdrop : public ::testing::Test {
   // Pixels that differ by more than a little between two pictures.
   static int changed(const Picture& a, const Picture& b) {
     int n = 0;
-    for (size_t i = 0; i < a.size(); i += 3) {
+    for (size_t i = 0; i < a.size(); i += 4) {
       const int d = std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
       if (d > 24) ++n;
     }

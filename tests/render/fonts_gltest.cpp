@@ -7,8 +7,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/window.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 
 namespace {
 
@@ -23,28 +24,16 @@ class TextOnScreen : public ::testing::Test {
   static void TearDownTestSuite() { deleteFonts(); }
 
   void SetUp() override {
-    windowWidth = kGlTestWidth;
-    windowHeight = kGlTestHeight;
-    glViewport(0, 0, kGlTestWidth, kGlTestHeight);
+    sizeTestWindow();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearToBlack();
     glColor4ub(255, 255, 255, 255);
   }
 
-  // Window pixels, y upward, as printText places them.
-  std::vector<unsigned char> pixels() {
-    std::vector<unsigned char> out(size_t(kGlTestWidth) * kGlTestHeight * 4);
-    glReadPixels(0, 0, kGlTestWidth, kGlTestHeight, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-    return out;
-  }
-
   // The lit pixels between rows yFrom and yTo.
-  Box litBox(int yFrom = 0, int yTo = kGlTestHeight - 1) {
-    const std::vector<unsigned char> p = pixels();
+  static Box litBox(int yFrom = 0, int yTo = kGlTestHeight - 1) {
+    const Picture p = readPicture();
     Box box;
     for (int y = yFrom; y <= yTo; ++y)
       for (int x = 0; x < kGlTestWidth; ++x)
@@ -92,10 +81,10 @@ TEST_F(TextOnScreen, CentringMeasuresOnlyTheFirstLine) {
 
 TEST_F(TextOnScreen, BytesAbove127DrawNothingAndTakeNoRoom) {
   printText(normalFont, 100, 300, "%s", "H\xc8H\xff");
-  const std::vector<unsigned char> withHighBytes = pixels();
+  const Picture withHighBytes = readPicture();
   glClear(GL_COLOR_BUFFER_BIT);
   printText(normalFont, 100, 300, "HH");
-  EXPECT_EQ(withHighBytes, pixels());
+  EXPECT_EQ(withHighBytes, readPicture());
 
   glClear(GL_COLOR_BUFFER_BIT);
   printText(normalFont, 100, 300, "%s", "\x80\xc8\xe9\xff");
@@ -106,10 +95,10 @@ TEST_F(TextOnScreen, BytesAbove127DrawNothingAndTakeNoRoom) {
 TEST_F(TextOnScreen, OutsideTextIsNeverAPattern) {
   const char* const outside = "%s%n%x";
   printText(normalFont, 100, 300, "%s", outside);
-  const std::vector<unsigned char> printed = pixels();
+  const Picture printed = readPicture();
   glClear(GL_COLOR_BUFFER_BIT);
   printText(normalFont, 100, 300, "%%s%%n%%x");
-  EXPECT_EQ(printed, pixels());
+  EXPECT_EQ(printed, readPicture());
 }
 
 TEST_F(TextOnScreen, LeavesTheProgramDefaultsBehind) {

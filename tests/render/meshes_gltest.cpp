@@ -14,20 +14,12 @@
 #include "render/simple_models.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 #include "world/game_setup.h"
 #include "world/players.h"
 
 namespace {
-
-struct Rgba {
-  int r, g, b, a;
-};
-
-Rgba pixelAt(int x, int y) {
-  unsigned char p[4];
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-  return {p[0], p[1], p[2], p[3]};
-}
 
 // Pixels that differ from the clear colour, and how many shades of grey they take.
 struct Coverage {
@@ -35,8 +27,7 @@ struct Coverage {
   int shades = 0;
 };
 Coverage coverage() {
-  std::vector<unsigned char> p(kGlTestWidth * kGlTestHeight * 4);
-  glReadPixels(0, 0, kGlTestWidth, kGlTestHeight, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+  const Picture p = readPicture();
   Coverage c;
   bool seen[256] = {};
   for (size_t k = 0; k < p.size(); k += 4) {
@@ -52,16 +43,9 @@ Coverage coverage() {
 class GameGl : public ::testing::Test {
  protected:
   void SetUp() override {
-    windowWidth = kGlTestWidth;
-    windowHeight = kGlTestHeight;
     viewDistance = 4;
-    resizeGLScene(kGlTestWidth, kGlTestHeight);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    sizeTestWindow();
+    useGameDrawDefaults();
     glEnable(GL_RESCALE_NORMAL);
     initLights();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -99,7 +83,7 @@ TEST_F(GameGl, CompiledShipDrawsLitAndShaded) {
   EXPECT_LT(c.lit, kGlTestWidth * kGlTestHeight / 4);
   EXPECT_GT(c.shades, 40);
   // Nose to the right of the centre, tail to the left, nothing in the corners.
-  const Rgba corner = pixelAt(5, 5);
+  const Pixel corner = pixelAt(5, 5);
   EXPECT_EQ(corner.r + corner.g + corner.b, 0);
 }
 
@@ -157,7 +141,7 @@ TEST_F(GameGl, GlowingMeshIsWhiteAndTheMaterialIsRestored) {
   glDisable(GL_TEXTURE_2D);
   glTranslatef(0.0f, 0.0f, -8.0f);
   drawMeshGlowing(hull, 1.0f);
-  const Rgba middle = pixelAt(kGlTestWidth / 2, kGlTestHeight / 2);
+  const Pixel middle = pixelAt(kGlTestWidth / 2, kGlTestHeight / 2);
   EXPECT_EQ(middle.r, 255);
   EXPECT_EQ(middle.g, 255);
   EXPECT_EQ(middle.b, 255);
@@ -188,7 +172,7 @@ TEST_F(GameGl, PanelIsBlueInsideBlackAtTheRimWithCutCorners) {
   glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   drawPanel(-1.0f, 300.0f, 200.0f, 250.0f, 150.0f, 1.0f);
-  const Rgba centre = pixelAt(kGlTestWidth / 2, kGlTestHeight / 2);
+  const Pixel centre = pixelAt(kGlTestWidth / 2, kGlTestHeight / 2);
   EXPECT_EQ(centre.r, 0);
   EXPECT_EQ(centre.b, 255);
   EXPECT_GE(blueAt(245, 145), 250);           // inner rectangle

@@ -8,6 +8,7 @@
 
 #include "render/textures.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
 
 namespace {
 
@@ -103,9 +104,7 @@ TEST_F(Shaders, TheNormalMapProgramLightsLikeTheFixedPipeline) {
     glTexCoord2f(1, 0);
     glVertex3f(1, -1, -3);
     glEnd();
-    unsigned char centre[4] = {};
-    glReadPixels(kGlTestWidth / 2, kGlTestHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
-    return int(centre[1]);
+    return pixelAt(kGlTestWidth / 2, kGlTestHeight / 2).g;
   };
   const int facing = drawSquare(1.0f);
   const int away = drawSquare(-1.0f);

@@ -3,13 +3,14 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <vector>
 
 #include "platform/dispatch.h"
 #include "platform/window.h"
 #include "render/simple_models.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 #include "world/boss.h"
 #include "world/enemies.h"
 #include "world/enemy_manager.h"
@@ -20,19 +21,13 @@
 
 namespace {
 
-struct Pixel {
-  int r, g, b;
-};
-
 class EnemyDrawing : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    windowWidth = kGlTestWidth;
-    windowHeight = kGlTestHeight;
     shadersEnabled = 0;
     initEnemyMeshTables();
     ASSERT_TRUE(initGL());
-    resizeGLScene(kGlTestWidth, kGlTestHeight);
+    sizeTestWindow();
   }
   static void TearDownTestSuite() {
     deleteAllMeshes();
@@ -57,13 +52,6 @@ class EnemyDrawing : public ::testing::Test {
     models = 1;
   }
 
-  static void beginFrame() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-  }
-
   // Where a world point is drawn, in window pixels (y upward).
   static void project(float x, float y, float z, int& px, int& py) {
     GLdouble model[16], proj[16];
@@ -79,15 +67,11 @@ class EnemyDrawing : public ::testing::Test {
 
   // The brightest and the summed colour of a square around a pixel.
   static void sample(int cx, int cy, int half, Pixel& brightest, long& sum) {
-    const int size = 2 * half + 1;
-    std::vector<unsigned char> data(static_cast<size_t>(size * size * 4));
-    glReadPixels(cx - half, cy - half, size, size, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
     brightest = {0, 0, 0};
     sum = 0;
-    for (size_t i = 0; i < data.size(); i += 4) {
-      const int r = data[i], g = data[i + 1], b = data[i + 2];
-      sum += r + g + b;
-      if (r + g + b > brightest.r + brightest.g + brightest.b) brightest = {r, g, b};
+    for (const Pixel& p : readBox(cx - half, cy - half, cx + half + 1, cy + half + 1)) {
+      sum += p.sum();
+      if (p.sum() > brightest.sum()) brightest = p;
     }
   }
 
@@ -102,7 +86,7 @@ TEST_F(EnemyDrawing, EachKindIsDrawnWhereItIsAndNowhereElse) {
     a->x = -6.0f;
     auto* b = new EnemyB(3, enemyMng.enemies, -2.0f, 0.1f, 0.0f, 1.0f, 0.0f, enemyMng.modelMeshes, enemyMng.simpleModels[1]);
     b->x = 6.0f;
-    beginFrame();
+    clearToBlack();
     drawEnemies();
     int px, py;
     Pixel p;
@@ -129,11 +113,11 @@ TEST_F(EnemyDrawing, AHitEnemyFlashesWhite) {
     project(0.0f, 0.0f, 0.0f, px, py);
     Pixel p;
     long plain, flashing;
-    beginFrame();
+    clearToBlack();
     drawEnemies();
     sample(px, py, 14, p, plain);
     a->hitFlash->start(4.0f);
-    beginFrame();
+    clearToBlack();
     drawEnemies();
     sample(px, py, 14, p, flashing);
     // The second, glowing pass adds its skin's colour at full light over the lit model.
@@ -146,7 +130,7 @@ TEST_F(EnemyDrawing, ShotsAreRedOrMagentaWhenTheyHome) {
                                        10, ships, enemyMng.bulletQuad);
   auto* homing = new EnemyProjectile(enemyMng.bullets, 4.0f, -2.0f, 0.0f, 0.2f, 0.0f, 0.0f, 0, 1, 0, 0, 1.5f, 0, 100,
                                      10, ships, enemyMng.bulletQuad);
-  beginFrame();
+  clearToBlack();
   glEnable(GL_BLEND);
   drawEnemyBullets(enemyMng.bullets, 1);
   glDisable(GL_DEPTH_TEST);

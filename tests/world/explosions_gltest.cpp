@@ -2,15 +2,14 @@
 #include "world/explosions.h"
 
 #include <epoxy/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
-
-#include <vector>
 
 #include "platform/dispatch.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 #include "world/random.h"
 
 namespace {
@@ -20,21 +19,9 @@ class ExplosionScreen : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(loadAllTextures()); }
   static void TearDownTestSuite() { deleteAllTextures(); }
   void SetUp() override {
-    glViewport(0, 0, kGlTestWidth, kGlTestHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, double(kGlTestWidth) / kGlTestHeight, 1.0, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    // The client arrays the game's GL start-up leaves on.
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    perspectiveWithFarPlane(1000.0);
+    useGameDrawDefaults();
+    clearToBlack();
     buildExplosionQuads();
     clearExplosions();
     seedRandom(3);
@@ -52,14 +39,10 @@ class ExplosionScreen : public ::testing::Test {
   }
   // Summed colour channels over the whole picture.
   static void colourSums(long& r, long& g, long& b) {
-    std::vector<unsigned char> p(size_t(kGlTestWidth) * kGlTestHeight * 4);
-    glReadPixels(0, 0, kGlTestWidth, kGlTestHeight, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-    r = g = b = 0;
-    for (size_t i = 0; i < p.size(); i += 4) {
-      r += p[i];
-      g += p[i + 1];
-      b += p[i + 2];
-    }
+    const Pixel sum = sumOver(readPicture(), 0, 0, kGlTestWidth, kGlTestHeight);
+    r = sum.r;
+    g = sum.g;
+    b = sum.b;
   }
 };
 

@@ -3,16 +3,15 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <vector>
 
 #include "frontend/ship_select.h"
 #include "platform/dispatch.h"
-#include "platform/window.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 #include "world/bolts.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
@@ -21,34 +20,12 @@
 
 namespace {
 
-struct Pixel {
-  int x, y;  // window pixels, y upward
-};
-
-// Where a point of the play plane (x, y, -20) lands on the window.
-Pixel playPlaneToWindow(float x, float y) {
-  const double halfHeight = 20.0 * std::tan(22.5 * M_PI / 180.0);
-  const double halfWidth = halfHeight * kGlTestWidth / kGlTestHeight;
-  return {static_cast<int>((x / halfWidth + 1.0) * 0.5 * kGlTestWidth),
-          static_cast<int>((y / halfHeight + 1.0) * 0.5 * kGlTestHeight)};
-}
-
 class ShipDrawing : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!playerMng.players) initPlayerMng();
-    shadersEnabled = 0;
-    ASSERT_TRUE(initGL());
-    resizeGLScene(kGlTestWidth, kGlTestHeight);
-    // A first frame of play: compiling the ship models also sets the view
-    // extent that culled drawing tests against.
-    models = 1;
-    playerCount = 1;
-    gameState = GS_PLAYING;
-    playerMng.players[0].shipClass = SC_A3;
     playerMng.players[0].state = PS_ACTIVE;
-    playerMng.players[0].meshesDirty = 1;
-    drawPlayerShips();
+    ASSERT_TRUE(startPlayScene());
   }
   static void TearDownTestSuite() {
     deleteAllMeshes();
@@ -79,29 +56,10 @@ class ShipDrawing : public ::testing::Test {
     playerMng.blastSize = 0.0f;
   }
 
-  static void clearFrame() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-  }
-
-  void readFrame() {
-    frame.assign(static_cast<size_t>(kGlTestWidth) * kGlTestHeight * 4, 0);
-    glReadPixels(0, 0, kGlTestWidth, kGlTestHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
-  }
   // Red + green + blue summed over a square around a pixel.
-  int brightness(Pixel at, int radius = 12) const {
-    int sum = 0;
-    for (int y = at.y - radius; y <= at.y + radius; ++y)
-      for (int x = at.x - radius; x <= at.x + radius; ++x) {
-        if (x < 0 || y < 0 || x >= kGlTestWidth || y >= kGlTestHeight) continue;
-        const size_t i = (static_cast<size_t>(y) * kGlTestWidth + x) * 4;
-        sum += frame[i] + frame[i + 1] + frame[i + 2];
-      }
-    return sum;
-  }
+  int brightness(WindowPoint at, int radius = 12) const { return sumAround(frame, at.x, at.y, radius).sum(); }
 
-  std::vector<unsigned char> frame;
+  Picture frame;
 };
 
 TEST_F(ShipDrawing, BothShipsAppearWhereTheyFlyInPlay) {
@@ -110,9 +68,9 @@ TEST_F(ShipDrawing, BothShipsAppearWhereTheyFlyInPlay) {
   ships[0].y = -2.0f;
   ships[1].x = 4.0f;
   ships[1].y = 4.0f;
-  clearFrame();
+  clearToBlack();
   drawPlayerShips();
-  readFrame();
+  frame = readPicture();
   EXPECT_GT(brightness(playPlaneToWindow(-6.0f, -2.0f)), 5000);
   EXPECT_GT(brightness(playPlaneToWindow(4.0f, 4.0f)), 5000);
   EXPECT_EQ(brightness(playPlaneToWindow(-1.0f, 5.0f)), 0);
@@ -122,9 +80,9 @@ TEST_F(ShipDrawing, BothShipsAppearWhereTheyFlyInPlay) {
   ships[1].state = PS_OUT;
   ships[0].hitFlash->start(4.0f);
   const int plain = brightness(playPlaneToWindow(-6.0f, -2.0f));
-  clearFrame();
+  clearToBlack();
   drawPlayerShips();
-  readFrame();
+  frame = readPicture();
   EXPECT_EQ(brightness(playPlaneToWindow(4.0f, 4.0f)), 0);
   EXPECT_GT(brightness(playPlaneToWindow(-6.0f, -2.0f)), plain + plain / 4);
 }
@@ -135,14 +93,14 @@ TEST_F(ShipDrawing, WaitingShipIsHiddenOnlyInPlay) {
   ship.y = 0.0f;
   ship.state = PS_RESPAWN_WAIT;
   playerCount = 1;
-  clearFrame();
+  clearToBlack();
   drawPlayerShips();
-  readFrame();
+  frame = readPicture();
   EXPECT_EQ(brightness(playPlaneToWindow(0.0f, 0.0f)), 0);
   gameState = GS_STAGE_INTRO;
-  clearFrame();
+  clearToBlack();
   drawPlayerShips();
-  readFrame();
+  frame = readPicture();
   EXPECT_GT(brightness(playPlaneToWindow(0.0f, 0.0f)), 5000);
 }
 
@@ -151,9 +109,9 @@ TEST_F(ShipDrawing, SimpleModelsDrawTheLowDetailShip) {
   playerCount = 1;
   playerMng.players[0].x = 2.0f;
   playerMng.players[0].y = -1.0f;
-  clearFrame();
+  clearToBlack();
   drawPlayerShips();
-  readFrame();
+  frame = readPicture();
   EXPECT_GT(brightness(playPlaneToWindow(2.0f, -1.0f)), 5000);
 }
 
@@ -165,9 +123,9 @@ TEST_F(ShipDrawing, ShipSelectShowsTheChoosingShipLargeInTheMiddle) {
   ship.y = 0.0f;
   ship.rotX = 90.0f;
   ship.meshesDirty = 1;
-  clearFrame();
+  clearToBlack();
   drawPlayerShips();
-  readFrame();
+  frame = readPicture();
   EXPECT_FLOAT_EQ(playerMng.meshScale, 1.0f);
   EXPECT_GT(brightness({kGlTestWidth / 2, kGlTestHeight / 2}, 40), 100000);
   int lit = 0;  // far larger than a ship in play
@@ -181,9 +139,9 @@ TEST_F(ShipDrawing, BoltsAndTheChargeGlowShow) {
   ship.y = 0.0f;
   new PlayerProjectile(2.0f, ship.shots, 0, 3.0f, 1.0f, BK_NORMAL, ship.shotMeshes[0], ship.shotGlowMeshes[0]);
   ship.charge = 30.0f;
-  clearFrame();
+  clearToBlack();
   drawPlayerShots();
-  readFrame();
+  frame = readPicture();
   EXPECT_GT(brightness(playPlaneToWindow(1.5f, 3.0f), 6), 1000);
   EXPECT_GT(brightness(playPlaneToWindow(-7.8f, 0.0f), 6), 1000);
   EXPECT_EQ(brightness(playPlaneToWindow(8.0f, -3.0f)), 0);
@@ -197,9 +155,9 @@ TEST_F(ShipDrawing, GameOverDebrisSpreadsAroundTheShipAndTheViewTurnsRed) {
   gameState = GS_GAME_OVER_EXPLOSION;
   updateGameOverExplosion();
   for (int i = 0; i < 30; ++i) updateGameOverExplosion();
-  clearFrame();
+  clearToBlack();
   drawGameOverDebris();
-  readFrame();
+  frame = readPicture();
   int lit = 0;
   for (size_t i = 0; i < frame.size(); i += 4) lit += frame[i] > 0 ? 1 : 0;
   EXPECT_GT(lit, 2000);
@@ -209,7 +167,7 @@ TEST_F(ShipDrawing, GameOverDebrisSpreadsAroundTheShipAndTheViewTurnsRed) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   drawGameOverDebris();
-  readFrame();
+  frame = readPicture();
   const size_t corner = 4 * (10 * kGlTestWidth + 10);
   EXPECT_GT(frame[corner], frame[corner + 1] + 20);  // grey darkened to red
   EXPECT_EQ(frame[corner + 1], frame[corner + 2]);

@@ -3,17 +3,16 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "platform/dispatch.h"
 #include "platform/input.h"
-#include "platform/window.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 #include "world/cutscenes.h"
 #include "world/enemies.h"
 #include "world/enemy_manager.h"
@@ -26,37 +25,11 @@
 
 namespace {
 
-struct Pixel {
-  int x, y;  // window pixels, y upward
-};
-
-// Where a point of the play plane (x, y, -20) lands on the window.
-Pixel playPlaneToWindow(float x, float y) {
-  const double halfHeight = 20.0 * std::tan(22.5 * M_PI / 180.0);
-  const double halfWidth = halfHeight * kGlTestWidth / kGlTestHeight;
-  return {static_cast<int>((x / halfWidth + 1.0) * 0.5 * kGlTestWidth),
-          static_cast<int>((y / halfHeight + 1.0) * 0.5 * kGlTestHeight)};
-}
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-  int sum() const { return r + g + b; }
-};
-
 class EffectsDrawing : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!playerMng.players) initPlayerMng();
-    shadersEnabled = 0;
     initPowerUpMeshes();  // a start-up step before the window
-    ASSERT_TRUE(initGL());
-    resizeGLScene(kGlTestWidth, kGlTestHeight);
-    models = 1;
-    playerCount = 1;
-    gameState = GS_PLAYING;
-    playerMng.players[0].shipClass = SC_A3;
-    playerMng.players[0].meshesDirty = 1;
-    drawPlayerShips();  // sets the view extent that culled drawing tests against
+    ASSERT_TRUE(startPlayScene());
   }
   static void TearDownTestSuite() {
     deleteAllMeshes();
@@ -90,31 +63,13 @@ class EffectsDrawing : public ::testing::Test {
 
   static PlayerObj& ship(int i) { return playerMng.players[i]; }
 
-  static void clearFrame() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-  }
-  void readFrame() {
-    frame.assign(static_cast<size_t>(kGlTestWidth) * kGlTestHeight * 4, 0);
-    glReadPixels(0, 0, kGlTestWidth, kGlTestHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
-  }
   // The colour summed over a square around a point of the play plane.
-  Rgb colourAt(float x, float y, int radius = 4) const {
-    const Pixel at = playPlaneToWindow(x, y);
-    Rgb c;
-    for (int py = at.y - radius; py <= at.y + radius; ++py)
-      for (int px = at.x - radius; px <= at.x + radius; ++px) {
-        if (px < 0 || py < 0 || px >= kGlTestWidth || py >= kGlTestHeight) continue;
-        const size_t i = (static_cast<size_t>(py) * kGlTestWidth + px) * 4;
-        c.r += frame[i];
-        c.g += frame[i + 1];
-        c.b += frame[i + 2];
-      }
-    return c;
+  Pixel colourAt(float x, float y, int radius = 4) const {
+    const WindowPoint at = playPlaneToWindow(x, y);
+    return sumAround(frame, at.x, at.y, radius);
   }
 
-  std::vector<unsigned char> frame;
+  Picture frame;
 };
 
 TEST_F(EffectsDrawing, ClassicLaserIsAThinHotLineAndWideBeamABroadBlueBand) {
@@ -123,10 +78,10 @@ TEST_F(EffectsDrawing, ClassicLaserIsAThinHotLineAndWideBeamABroadBlueBand) {
   ship(0).x = -8.0f;
   ship(0).y = 0.0f;
   ship(0).laserRequest = 1;
-  clearFrame();
+  clearToBlack();
   updateAndDrawBeams();
-  readFrame();
-  const Rgb core = colourAt(0.0f, 0.0f, 1);
+  frame = readPicture();
+  const Pixel core = colourAt(0.0f, 0.0f, 1);
   EXPECT_GT(core.r, 9 * 200);
   EXPECT_GT(core.g, 9 * 100);  // yellow on the axis
   EXPECT_LT(core.b, core.r / 2);
@@ -139,14 +94,14 @@ TEST_F(EffectsDrawing, ClassicLaserIsAThinHotLineAndWideBeamABroadBlueBand) {
   ship(0).specialAmmo = 1;
   keyDown[static_cast<unsigned char>(keyBindings[KA_FIRE2])] = 1;
   for (int i = 0; i < 10; ++i) {  // into the beam's full width
-    clearFrame();
+    clearToBlack();
     updateAndDrawBeams();
   }
-  readFrame();
+  frame = readPicture();
   keyDown[static_cast<unsigned char>(keyBindings[KA_FIRE2])] = 0;
   EXPECT_EQ(ship(0).specialAmmo, 0);
   for (float y : {1.0f, -1.0f}) {
-    const Rgb band = colourAt(8.0f, y);
+    const Pixel band = colourAt(8.0f, y);
     EXPECT_GT(band.b, 81 * 60) << y;
     EXPECT_GT(band.b, band.r) << y;
   }
@@ -166,13 +121,13 @@ TEST_F(EffectsDrawing, StageIntroBeamKillsWhenItIsDrawn) {
   GameObj* const enemy = new EnemyObj(enemyMng.enemies);
   enemy->x = 0.0f;
   enemy->y = 0.0f;
-  clearFrame();
+  clearToBlack();
   updateAndDrawBeams();  // the intro's update
-  readFrame();
+  frame = readPicture();
   EXPECT_EQ(enemy->alive, 1);
   EXPECT_EQ(colourAt(0.0f, 0.0f, 1).sum(), 0);
   drawStageIntroBeams();  // its draw pass
-  readFrame();
+  frame = readPicture();
   EXPECT_EQ(enemy->alive, 2);
   EXPECT_GT(colourAt(0.0f, 0.0f, 1).r, 9 * 200);
   drawStageIntroBeams();  // once per update
@@ -187,18 +142,18 @@ TEST_F(EffectsDrawing, PowerUpGlowsWhereItDrifts) {
   ASSERT_TRUE(isMeshSlotUsable(meshB));
   static_cast<PowerUpObj*>(powerUps)->meshA = meshA;
   static_cast<PowerUpObj*>(powerUps)->meshB = meshB;
-  clearFrame();
+  clearToBlack();
   drawPowerUps();
-  readFrame();
-  const Rgb at = colourAt(3.0f, 2.0f, 6);
+  frame = readPicture();
+  const Pixel at = colourAt(3.0f, 2.0f, 6);
   EXPECT_GT(at.sum(), 169 * 150);
   EXPECT_GT(at.r, at.b);  // the shield is red
   EXPECT_EQ(colourAt(-3.0f, -2.0f, 6).sum(), 0);
 
   gameMode = GM_CLASSIC;  // Classic has none
-  clearFrame();
+  clearToBlack();
   drawPowerUps();
-  readFrame();
+  frame = readPicture();
   EXPECT_EQ(colourAt(3.0f, 2.0f, 6).sum(), 0);
 }
 
@@ -206,17 +161,17 @@ TEST_F(EffectsDrawing, TrailBehindTheShipAndMarkersOnlyWithTwoPlayers) {
   ship(0).x = 0.0f;
   ship(0).y = 0.0f;
   for (int i = 0; i < 5; ++i) updateExhaustTrails();
-  clearFrame();
+  clearToBlack();
   drawExhaustTrails();
-  readFrame();
-  const Rgb behind = colourAt(-1.8f, 0.0f);
+  frame = readPicture();
+  const Pixel behind = colourAt(-1.8f, 0.0f);
   EXPECT_GT(behind.r, 81 * 40);
   EXPECT_GT(behind.r, behind.b);  // player 1's trail is red
   EXPECT_EQ(colourAt(2.0f, 0.0f).sum(), 0);
 
-  clearFrame();
+  clearToBlack();
   drawPlayerMarkers();
-  readFrame();
+  frame = readPicture();
   EXPECT_EQ(colourAt(-1.0f, 0.0f, 8).sum(), 0);
 
   playerCount = 2;
@@ -226,10 +181,10 @@ TEST_F(EffectsDrawing, TrailBehindTheShipAndMarkersOnlyWithTwoPlayers) {
   ship(0).y = -3.0f;
   ship(1).x = 4.0f;
   ship(1).y = 4.0f;
-  clearFrame();
+  clearToBlack();
   drawPlayerMarkers();
-  readFrame();
-  const Rgb first = colourAt(-7.0f, -3.0f, 8), second = colourAt(3.0f, 4.0f, 8);
+  frame = readPicture();
+  const Pixel first = colourAt(-7.0f, -3.0f, 8), second = colourAt(3.0f, 4.0f, 8);
   EXPECT_GT(first.sum(), 0);
   EXPECT_GT(second.b, second.r);  // the second player's marker is blue
 }
@@ -238,15 +193,15 @@ TEST_F(EffectsDrawing, HyperGlowShowsOnceTheEnergyPassesAQuarter) {
   ship(0).x = 0.0f;
   ship(0).y = 0.0f;
   ship(0).hyperEnergy = 200.0f;
-  clearFrame();
+  clearToBlack();
   drawHyperGlow();
-  readFrame();
+  frame = readPicture();
   EXPECT_EQ(colourAt(-1.0f, 0.0f, 8).sum(), 0);
   ship(0).hyperActive = 1;
-  clearFrame();
+  clearToBlack();
   drawHyperGlow();
-  readFrame();
-  const Rgb glow = colourAt(-1.0f, 0.0f, 8);
+  frame = readPicture();
+  const Pixel glow = colourAt(-1.0f, 0.0f, 8);
   EXPECT_GT(glow.sum(), 0);
   EXPECT_GT(glow.r, glow.b);  // yellow
   ship(0).hyperActive = 0;

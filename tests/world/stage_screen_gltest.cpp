@@ -1,22 +1,21 @@
 // What a player sees of the stage banner, the messages and the chat line, and
 // the state the new-game reset leaves, under a real context.
 #include <epoxy/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <vector>
 
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/hud.h"
 #include "platform/dispatch.h"
-#include "platform/window.h"
 #include "render/environment.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "render/scroller.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"
+#include "tests/gl_pixels.h"
+#include "tests/gl_scene.h"
 #include "world/boss.h"
 #include "world/cutscenes.h"
 #include "world/enemy_manager.h"
@@ -30,39 +29,22 @@
 
 namespace {
 
-struct Pixel {
-  int r, g, b;
-};
-
 class StageScreen : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!playerMng.players) initPlayerMng();
     ASSERT_TRUE(loadAllTextures());
-    buildFonts(24, 48, 16);
+    buildTestFonts();
   }
   static void TearDownTestSuite() {
     deleteFonts();
     deleteAllTextures();
   }
   void SetUp() override {
-    windowWidth = kGlTestWidth;
-    windowHeight = kGlTestHeight;
-    glViewport(0, 0, kGlTestWidth, kGlTestHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, double(kGlTestWidth) / kGlTestHeight, 1.0, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    // The game's GL defaults.
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    sizeTestWindow();
+    perspectiveWithFarPlane(1000.0);
+    useGameDrawDefaults();
+    clearToBlack();
     gameMode = GM_ENHANCED;
     level = 1;
     stageNumber = 1;
@@ -75,22 +57,10 @@ class StageScreen : public ::testing::Test {
     gameState = GS_TITLE;
   }
 
-  std::vector<unsigned char> readBack() {
-    std::vector<unsigned char> out(size_t(kGlTestWidth) * kGlTestHeight * 4);
-    glReadPixels(0, 0, kGlTestWidth, kGlTestHeight, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-    return out;
-  }
-  // Pixels in a box (y upward) for which the test holds.
+  // Pixels in the box [x0, x1] x [y0, y1] (y upward) for which the test holds.
   template <typename Test>
-  int count(int x0, int y0, int x1, int y1, Test test) {
-    const std::vector<unsigned char> p = readBack();
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        const unsigned char* c = &p[(size_t(y) * kGlTestWidth + x) * 4];
-        if (test(Pixel{c[0], c[1], c[2]})) ++n;
-      }
-    return n;
+  static int count(int x0, int y0, int x1, int y1, Test test) {
+    return countPixels(x0, y0, x1 + 1, y1 + 1, test);
   }
   static bool bright(Pixel p) { return p.r > 128 && p.g > 128 && p.b > 128; }
   static bool anyLight(Pixel p) { return p.r + p.g + p.b > 60; }

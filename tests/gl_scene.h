@@ -1,0 +1,34 @@
+// Setting up the test surface the way the game sets up its window and its
+// drawing state, so the game's drawers find what they find in play.
+#pragma once
+
+#include <cstdint>
+
+// The window-size globals at the test surface's size, and the game's projection for it.
+void sizeTestWindow();
+// The game's 45-degree projection on the test surface with a far plane of its
+// own instead of the view distance setting's.
+void perspectiveWithFarPlane(double farPlane);
+// The state the game's drawers expect between passes: textures and depth
+// testing on, vertex and texture arrays on, additive blending chosen.
+void useGameDrawDefaults();
+// The fonts at the sizes the game builds for a window of the test surface's height.
+void buildTestFonts();
+// A black picture, an empty depth buffer and the model-view matrix reset.
+void clearToBlack();
+
+// The game's GL start-up on the test surface with shaders off, then a first
+// frame of play with one Class A3 ship: compiling its models also sets the
+// view extent that culled drawing tests against. False where GL start-up fails.
+bool startPlayScene();
+
+// A 4 x 4 texture of one colour in a slot of the game's texture table.
+void makeSolidTexture(int slot, uint8_t r, uint8_t g, uint8_t b);
+void deleteSolidTexture(int slot);
+
+// A window position, y upward.
+struct WindowPoint {
+  int x, y;
+};
+// Where a point of the play plane (x, y, -20) lands under the game's projection.
+WindowPoint playPlaneToWindow(float x, float y);
