@@ -184,14 +184,17 @@ text_shows() {
   grep -qiE "$pattern" "$WORK/text.txt"
 }
 
-# Runs a command every 0.3 s until it succeeds, at least once, for up to
-# TIMEOUT seconds: poll TIMEOUT COMMAND [ARGUMENTS...]
+# poll TIMEOUT COMMAND [ARGUMENTS...]: runs the command every 0.3 s until it
+# succeeds, for TIMEOUT seconds and at least three times: on a loaded machine
+# one reading of the screen can take most of the timeout, and a reading that
+# happened to miss must not be the last.
 poll() {
-  local end=$((SECONDS + $1))
+  local end=$((SECONDS + $1)) tries=0
   shift
   while :; do
     "$@" && return 0
-    [ $SECONDS -lt $end ] || return 1
+    tries=$((tries + 1))
+    [ $SECONDS -lt $end ] || [ $tries -lt 3 ] || return 1
     sleep 0.3
   done
 }
