@@ -11,77 +11,16 @@ make_game_folder
 start_display
 default_settings
 
-# Lower-cased screen text, runs of spaces squeezed. Two readings: the picture
-# negated (coloured text on the dark panels) and its white pixels alone (white
-# rows over the bright landscape, which the panels let through).
-screen_text() {
-  screenshot "$WORK/shot.png"
-  convert "$WORK/shot.png" -colorspace Gray -negate "$WORK/ocr.png"
-  convert "$WORK/shot.png" -fuzz 10% -fill black +opaque white -negate "$WORK/ocr-white.png"
-  for image in "$WORK/ocr.png" "$WORK/ocr-white.png"; do
-    OMP_THREAD_LIMIT=1 tesseract "$image" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
-  done
-}
-
-# Polls the screen until the text shows (OCR misses a word now and then), then
-# gives the screen time to finish fading in: it reads no keys before.
-wait_text() {
-  local pattern=$1 timeout=${2:-15}
-  local end=$((SECONDS + timeout))
-  while [ $SECONDS -lt $end ]; do
-    screen_text >"$WORK/text.txt"
-    if grep -qiE "$pattern" "$WORK/text.txt"; then
-      sleep 1
-      return 0
-    fi
-    sleep 0.3
-  done
-  cp "$WORK/shot.png" "/tmp/nx2-front-end-e2e-last.png" 2>/dev/null || true
-  echo "--- last screen text ---" >&2
-  cat "$WORK/text.txt" >&2
-  return 1
-}
-
-# Long enough for a slow software-GL frame to see the key, short of the
-# keyboard's auto-repeat, which would act again on the next screen.
-hold() {
-  xdotool keydown "$1"
-  sleep 0.2
-  xdotool keyup "$1"
-  sleep 0.3
-}
-
-# Presses a key on a screen showing `old` until the screen showing `new`
-# appears. A screen reads keys only once it has faded in, so on a slow machine
-# a press can come too early; pressing again is safe while `old` still shows,
-# as nothing has acted on the key yet.
-advance() {
-  local key=$1 old=$2 new=$3 what=$4
-  for _ in 1 2 3; do
-    hold "$key"
-    wait_text "$new" 20 && return 0
-    grep -qiE "$old" "$WORK/text.txt" || break
-  done
-  fail "$what"
-}
-
-# Polls the screen until the text no longer shows.
-wait_gone() {
-  local pattern=$1 timeout=${2:-20}
-  local end=$((SECONDS + timeout))
-  while [ $SECONDS -lt $end ]; do
-    screen_text >"$WORK/text.txt"
-    grep -qiE "$pattern" "$WORK/text.txt" || return 0
-    sleep 0.3
-  done
-  return 1
-}
+# Read whole and unenlarged, twice: the picture negated (coloured text on the
+# dark panels) and its white pixels alone (white rows over the bright
+# landscape, which the panels let through).
+OCR_SCALE=100%
+OCR_WHITE=yes
 
 # In play: the HUD's green weapon meter shows at the bottom.
 hud_shown() {
   local lit
-  lit=$(convert "$1" -crop 160x30+432+688 +repage -fx 'g>0.6 && r<0.4 && b<0.4 ? 1 : 0' \
-    -format '%[fx:int(mean*w*h)]' info:)
+  lit=$(count_pixels "$1" 'g>0.6 && r<0.4 && b<0.4 ? 1 : 0' 160x30+432+688)
   [ "$lit" -gt 1000 ]
 }
 
@@ -94,18 +33,10 @@ ship_flew_in() {
     hud_shown "$WORK/intro$n.png" && hud_shown "$WORK/intro$m.png" || continue
     convert "$WORK/intro$n.png" -crop 300x70+0+345 +repage "$WORK/band-a.png"
     convert "$WORK/intro$m.png" -crop 300x70+0+345 +repage "$WORK/band-b.png"
-    changed=$(compare -metric AE -fuzz 10% "$WORK/band-a.png" "$WORK/band-b.png" null: 2>&1 || true)
-    [ "${changed%%.*}" -gt 300 ] && return 0
+    changed=$(changed_pixels "$WORK/band-a.png" "$WORK/band-b.png" 10%)
+    [ "$changed" -gt 300 ] && return 0
   done
   return 1
-}
-
-# The prompt blinks, so it is not read: once the first picture has emerged
-# from white, Return opens the main menu (its "Multiplayer" row is its own).
-to_main_menu() {
-  sleep 3
-  hold Return
-  wait_text 'multiplayer' 30 || fail "no main menu"
 }
 
 # White texts that only one screen shows; OCR reads the coloured ones poorly
@@ -135,9 +66,11 @@ wait_text "$PILOT_ROW" 20 || fail "no Pilot row"
 hold Return
 # The menus give way to the first wave's intro under the white cover: the
 # banner shows while the ship flies in from the left.
+# The screen is read before the screenshots are compared: a run nobody flies
+# is soon over, and a loaded machine compares slowly.
 for n in $(seq 10); do screenshot "$WORK/intro$n.png"; done
-ship_flew_in || fail "no ship flying in during the stage intro"
 wait_text 'wave 1' 20 || fail "no Wave 1"
+ship_flew_in || fail "no ship flying in during the stage intro"
 close_window
 wait_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"

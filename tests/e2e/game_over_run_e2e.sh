@@ -16,32 +16,9 @@ for table in $(seq 0 39); do
   printf '\r\n' >>"$GAME/nx2hiscores.dat"
 done
 
-screen_text() {
-  screenshot "$WORK/shot.png"
-  convert "$WORK/shot.png" -resize 200% -colorspace Gray -negate "$WORK/ocr.png"
-  OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr.png" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
-}
-wait_text() {
-  local pattern=$1 end=$((SECONDS + ${2:-20}))
-  while [ $SECONDS -lt $end ]; do
-    screen_text >"$WORK/text.txt"
-    grep -qiE "$pattern" "$WORK/text.txt" && { sleep 1; return 0; }
-    sleep 0.5
-  done
-  return 1
-}
-hold() {
-  xdotool keydown "$1"
-  sleep 0.2
-  xdotool keyup "$1"
-  sleep 0.3
-}
-
 start_game
 wait_window >/dev/null || fail "no window"
-sleep 3
-hold Return
-wait_text 'multiplayer' 30 || fail "no main menu"
+to_main_menu
 hold Return                      # Singleplayer
 wait_text 'survival' 20 || fail "no game-mode menu"
 hold Down

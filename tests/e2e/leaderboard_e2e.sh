@@ -25,48 +25,19 @@ chmod +x "$GAME/Data/curl"
 printf 'server=http://127.0.0.1:9/$(touch${IFS}pwned);touch${IFS}pwned2\r\nsalt=%s\r\n' "$SALT" \
   >"$GAME/nx2leaderboard.cfg"
 
-screen_text() {
-  screenshot "$WORK/shot.png"
-  convert "$WORK/shot.png" -resize 200% -colorspace Gray -negate "$WORK/ocr.png"
-  OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr.png" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
-}
-wait_text() {
-  local pattern=$1 end=$((SECONDS + ${2:-20}))
-  while [ $SECONDS -lt $end ]; do
-    screen_text >"$WORK/text.txt"
-    grep -qiE "$pattern" "$WORK/text.txt" && { sleep 1; return 0; }
-    sleep 0.5
-  done
-  return 1
-}
-# The first row of the list, read on its own: one line of text.
-first_row_text() {
-  screenshot "$WORK/shot.png"
-  convert "$WORK/shot.png" -crop 520x50+250+195 -resize 300% -colorspace Gray -negate "$WORK/row.png"
-  OMP_THREAD_LIMIT=1 tesseract "$WORK/row.png" - --psm 7 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
-}
-wait_row() {
-  local pattern=$1 end=$((SECONDS + ${2:-20}))
-  while [ $SECONDS -lt $end ]; do
-    first_row_text >"$WORK/row.txt"
-    grep -qiE "$pattern" "$WORK/row.txt" && return 0
-    sleep 0.5
-  done
-  return 1
-}
-hold() {
-  xdotool keydown "$1"
-  sleep 0.2
-  xdotool keyup "$1"
-  sleep 0.3
+# The first row of the list, read on its own as one line of text, enlarged more.
+first_row_shows() {
+  screenshot "$WORK/shot.png" || return 1
+  convert "$WORK/shot.png" -crop 520x50+250+195 -resize 300% -colorspace Gray -negate "$WORK/row.png" || return 1
+  OMP_THREAD_LIMIT=1 tesseract "$WORK/row.png" - --psm 7 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' ' \
+    >"$WORK/row.txt"
+  grep -qiE "$1" "$WORK/row.txt"
 }
 # Title -> HighScores -> row 4 "View in World Leaderboard" (category 0).
 open_world_leaderboard() {
   start_game
   wait_window >/dev/null || fail "no window"
-  sleep 3
-  hold Return
-  wait_text 'highscores|high scores' 30 || fail "no main menu"
+  to_main_menu 'highscores|high scores'
   hold Down; hold Down; hold Down
   hold Return
   wait_text 'select a mode|world leaderboard|set online name' 20 || fail "no high-score screen"
@@ -96,7 +67,7 @@ curl -s "http://127.0.0.1:$PORT/leaderboards/new_score.php?key=$key&name=Zed_9&s
   | grep -qx new || fail "the test server refused the upload"
 printf 'server=http://127.0.0.1:%s\r\nsalt=%s\r\n' "$PORT" "$SALT" >"$GAME/nx2leaderboard.cfg"
 open_world_leaderboard
-wait_row 'zed.?9.*777' 30 || fail "the uploaded entry is not listed: $(cat "$WORK/row.txt")"
+poll 30 first_row_shows 'zed.?9.*777' || fail "the uploaded entry is not listed: $(cat "$WORK/row.txt")"
 kill "$SERVER_PID"; SERVER_PID=""
 sleep 3
 kill -0 "$GAME_PID" || fail "the game ended when the server went away"

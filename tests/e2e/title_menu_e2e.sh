@@ -14,52 +14,6 @@ win=$(wait_window) || fail "no window"
 ROWS_AREA=300x290+370+385
 QUIT_AREA=320x44+352+392
 
-# Lower-cased screen text (of a part of the screen when given), runs of spaces
-# squeezed; light text reads better negated and enlarged.
-screen_text() {
-  local area=${1:-1024x768+0+0}
-  screenshot "$WORK/shot.png"
-  convert "$WORK/shot.png" -crop "$area" +repage -resize 200% -colorspace Gray -negate "$WORK/ocr.png"
-  OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr.png" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
-}
-
-# Polls the screen until the text shows; OCR misses a word now and then.
-wait_text() {
-  local pattern=$1 timeout=${2:-15} area=${3:-}
-  local end=$((SECONDS + timeout))
-  while [ $SECONDS -lt $end ]; do
-    screen_text $area >"$WORK/text.txt"
-    { echo "== $SECONDS s, looking for $pattern"; cat "$WORK/text.txt"; } >>"$WORK/ocr.log"
-    grep -qiE "$pattern" "$WORK/text.txt" && return 0
-    sleep 0.3
-  done
-  cp "$WORK/shot.png" "/tmp/nx2-title-e2e-last.png" 2>/dev/null || true
-  echo "--- last screen text ---" >&2
-  cat "$WORK/text.txt" >&2
-  return 1
-}
-
-# A frame of software GL on a busy machine can outlast the library's 150 ms
-# press, and a key that goes down and up between two frames is never seen.
-hold() {
-  echo "== $SECONDS s, pressing $1" >>"$WORK/ocr.log"
-  xdotool keydown "$1"
-  sleep 0.4
-  xdotool keyup "$1"
-  sleep 0.1
-}
-
-# Presses a key until the screen shows what it should lead to, as a player
-# presses again when a busy machine swallowed the first press.
-press_until() {
-  local key=$1 pattern=$2 area=${3:-}
-  for _ in 1 2 3; do
-    hold "$key"
-    wait_text "$pattern" 20 "$area" && return 0
-  done
-  return 1
-}
-
 # The main menu row the "=>" marker stands on (1 to 7), 0 when none: white
 # pixels just left of the rows, at each row's height (1024x768, rows at v 0.45
 # down to 0.15). OCR reads the marker too unevenly to count on it.
@@ -68,8 +22,7 @@ cursor_row() {
   local row=1 best=0 bestRow=0 n baseline
   for v in 45 40 35 30 25 20 15; do
     baseline=$((768 - 768 * v / 100))
-    n=$(convert "$WORK/cursor.png" -crop 36x16+378+$((baseline - 18)) +repage -fx 'r>0.8 && g>0.8 && b>0.8' \
-      -format '%[fx:int(mean*w*h)]' info:)
+    n=$(count_pixels "$WORK/cursor.png" 'r>0.8 && g>0.8 && b>0.8' 36x16+378+$((baseline - 18)))
     if [ "$n" -gt 80 ] && [ "$n" -gt "$best" ]; then best=$n; bestRow=$row; fi
     row=$((row + 1))
   done
@@ -99,28 +52,6 @@ move_cursor() {
   return 1
 }
 
-# Orange pixels where the logo sits: the title image is drawn there.
-logo_pixels() {
-  screenshot "$WORK/logo.png"
-  convert "$WORK/logo.png" -crop 700x110+162+230 -fx 'r>0.75 && g>0.25 && b<0.35' -format '%[fx:int(mean*w*h)]' info:
-}
-
-# Polls until the logo shows (1) or is gone (0).
-wait_logo() {
-  local want=$1 timeout=${2:-15}
-  local end=$((SECONDS + timeout)) lit=""
-  while [ $SECONDS -lt $end ]; do
-    # A screenshot taken while the window is busy can fail: look again.
-    lit=$(logo_pixels 2>/dev/null || true)
-    if [ -z "$lit" ]; then sleep 0.3; continue; fi
-    if [ "$want" = 1 ] && [ "$lit" -gt 3000 ]; then return 0; fi
-    if [ "$want" = 0 ] && [ "$lit" -lt 500 ]; then return 0; fi
-    sleep 0.3
-  done
-  echo "logo pixels: $lit" >&2
-  return 1
-}
-
 wait_logo 1 15 || fail "no logo on the title"
 wait_text 'demo version' 5 || fail "no footer"
 
@@ -132,7 +63,8 @@ wait_text 'demo' 20 300x50+362+5 || fail "no -DEMO- line over the demo"
 hold Return
 wait_logo 1 30 || fail "a button did not end the demo"
 
-press_until Return 'singleplayer' "$ROWS_AREA" || fail "no main menu"
+# The prompt blinks and is not read: Return again while the menu is not read.
+advance Return '' 'singleplayer' "no main menu" "$ROWS_AREA"
 
 # Up from the first row lands on "Quit".
 wait_cursor 1 || fail "the cursor does not start on the first row"
