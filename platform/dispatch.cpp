@@ -320,6 +320,9 @@ int32_t drawFrame() {
   if (gameState != GS_GAME_OVER) {
     drawEnvironment();
     drawClouds();
+    // The backdrop goes to the GL now: a software renderer's threads fill it
+    // while the rest of the frame is being issued.
+    glFlush();
   }
   if (gameState < GS_PLAYING) drawTunnel();
   drawState();
