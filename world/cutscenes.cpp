@@ -1,5 +1,9 @@
 #include "world/cutscenes.h"
 
+#include <initializer_list>
+
+#include "render/layout.h"
+
 int32_t introCutsceneRequest = CR_NONE;
 int32_t levelCutsceneRequest = CR_NONE;
 uint8_t cutsceneSkip = 0;
@@ -12,6 +16,35 @@ bool startPlayerTracks(const char* /*basePath*/, int32_t /*player*/) { return fa
 bool isPlayerTrackActive(int32_t /*player*/) { return false; }
 void connectCutscenePlayer() {}
 void updateCutscene(float /*dt*/) {}
-void processCutsceneRequests() {}
+namespace {
+
+bool isStartRequest(int32_t request) { return request >= 1 && request <= 8; }
+
+}  // namespace
+
+// No cutscene script is played yet, so every cutscene is one whose files are
+// missing: a start request simply becomes 0 and the stage goes on; a stop
+// has nothing to close.
+void processCutsceneRequests() {
+  if (isStartRequest(introCutsceneRequest)) {
+    levelCutsceneRequest = CR_NONE;
+    cutsceneSkip = 0;
+    introCutsceneRequest = CR_NONE;
+  }
+  if (isStartRequest(levelCutsceneRequest)) {
+    introCutsceneRequest = CR_NONE;
+    levelCutsceneRequest = CR_NONE;
+    cutsceneSkip = 0;
+  }
+  for (int32_t* request : {&introCutsceneRequest, &levelCutsceneRequest}) {
+    if (*request == CR_STOP_RESET) {
+      cameraPose = Pose();
+      lightPos[0] = 0.0f;
+      lightPos[1] = 20.0f;
+      lightPos[2] = -10.0f;
+    }
+    if (*request == CR_STOP || *request == CR_STOP_RESET) *request = CR_NONE;
+  }
+}
 void updateDialogueBox(float /*dt*/) {}
 void drawDialogueBox() {}

@@ -341,6 +341,17 @@ TEST_F(StageLogic, MissionIntroWaitsForItsCutscene) {
   runIntro();
   EXPECT_EQ(gameState, GS_PLAYING);
   EXPECT_EQ(levelCutsceneRequest, 1);
+
+  // With no cutscene files the requests simply clear and the run goes on.
+  startRun(GM_MISSION, 0, DIFF_PILOT, 1);
+  gameState = GS_STAGE_INTRO;
+  for (int i = 0; i < 500 && gameState == GS_STAGE_INTRO; ++i) {
+    processCutsceneRequests();
+    updateStageIntro(1.0f);
+  }
+  EXPECT_EQ(gameState, GS_PLAYING);
+  processCutsceneRequests();
+  EXPECT_EQ(levelCutsceneRequest, CR_NONE);
 }
 
 TEST_F(StageLogic, EnvironmentByStage) {
