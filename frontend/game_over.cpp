@@ -30,6 +30,14 @@ std::string uploadRank;
 float gameOverPulse = 0.25f;
 float gameOverWaitTimer = 0.0f;
 
+void clearScoreUpload() {
+  scoreUploaded = 0;
+  uploadPolling = 0;
+  uploadAnswer.clear();
+  uploadRank.clear();
+  uploadPollTimer = 0.0f;
+}
+
 namespace {
 
 constexpr float kUploadPollInterval = 60.0f;

@@ -9,6 +9,8 @@ extern uint8_t uploadPolling;   // "LBupload.dat" is still being polled
 extern float uploadPollTimer;   // countdown to the next poll, frame units
 extern std::string uploadAnswer;  // first line of the answer once it is not "empty" or "No"
 extern std::string uploadRank;    // the world rank after "update" or "new"
+// No upload started, none polled, no answer: as a new run starts.
+void clearScoreUpload();
 
 extern float gameOverPulse;      // phase of the red background pulse, 0..1
 extern float gameOverWaitTimer;  // "Please Wait" after an upload starts

@@ -188,11 +188,7 @@ void initFrontEndState() {
   continuePrompt = 0;
   quitArmTimer = 0.0f;
   demoEnded = 0;
-  uploadRank.clear();
-  uploadAnswer.clear();
-  uploadPollTimer = 0.0f;
-  scoreUploaded = 0;
-  uploadPolling = 0;
+  clearScoreUpload();
   gameOverWaitTimer = 0.0f;
   gameOverPulse = 0.25f;
   initialsLetter = 1;

@@ -14,6 +14,12 @@
 Pose cameraPose;
 float lightPos[3] = {0.0f, 20.0f, -10.0f};
 
+void resetSunPosition() {
+  lightPos[0] = 0.0f;
+  lightPos[1] = 20.0f;
+  lightPos[2] = -10.0f;
+}
+
 namespace {
 
 // The lights of the two ships: a beam light and a hyper light each.

@@ -8,6 +8,8 @@
 extern Pose cameraPose;
 // The sun (light 0), driven by cutscene light tracks.
 extern float lightPos[3];
+// The sun back where a new game and a resetting cutscene stop put it.
+void resetSunPosition();
 
 // The menu panel centred on the current origin at z = 0: black at its rim, blue (innerBlue)
 // inside, with opacity alpha, or opaque when alpha is -1.

@@ -26,12 +26,8 @@ bool isStartRequest(int32_t request) { return request >= 1 && request <= 8; }
 // missing: a start request simply becomes 0 and the stage goes on; a stop
 // has nothing to close.
 void processCutsceneRequests() {
-  if (isStartRequest(introCutsceneRequest)) {
-    levelCutsceneRequest = CR_NONE;
-    cutsceneSkip = 0;
-    introCutsceneRequest = CR_NONE;
-  }
-  if (isStartRequest(levelCutsceneRequest)) {
+  // Starting either kind clears both requests and the skip.
+  if (isStartRequest(introCutsceneRequest) || isStartRequest(levelCutsceneRequest)) {
     introCutsceneRequest = CR_NONE;
     levelCutsceneRequest = CR_NONE;
     cutsceneSkip = 0;
@@ -39,9 +35,7 @@ void processCutsceneRequests() {
   for (int32_t* request : {&introCutsceneRequest, &levelCutsceneRequest}) {
     if (*request == CR_STOP_RESET) {
       cameraPose = Pose();
-      lightPos[0] = 0.0f;
-      lightPos[1] = 20.0f;
-      lightPos[2] = -10.0f;
+      resetSunPosition();
     }
     if (*request == CR_STOP || *request == CR_STOP_RESET) *request = CR_NONE;
   }

@@ -49,8 +49,8 @@ struct ParticleVertex {
 std::vector<ParticleVertex> particleBatch;
 Rgba lastParticleColour = {255, 255, 255, 255};
 
-// The quad's strip (near-left, near-right, far-left, far-right corners) as
-// the two triangles the strip makes, placed and scaled on the CPU.
+// The particle quad's four strip corners, in the order its display list has
+// them, as the strip's two triangles, placed and scaled on the CPU.
 void batchParticle(const ExplosionParticle& p, const Rgba& c) {
   const float h = p.scale * kParticleHalfSide;
   const float x = p.x, y = p.y, z = p.z - kWorldDepth;

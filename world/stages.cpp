@@ -390,11 +390,7 @@ void resetGame() {
 
   scoreInsertPending = 1;
   initialsEntryActive = 1;
-  scoreUploaded = 0;
-  uploadPolling = 0;
-  uploadAnswer.clear();
-  uploadRank.clear();
-  uploadPollTimer = 0.0f;
+  clearScoreUpload();
 
   scrollSpeed = 1.0f;
   environmentRecord.scrollTarget = 1.0f;
@@ -422,9 +418,7 @@ void resetGame() {
   cutsceneSkip = 0;
   dialogueTextAlpha = 0;
 
-  lightPos[0] = 0.0f;
-  lightPos[1] = 20.0f;
-  lightPos[2] = -10.0f;
+  resetSunPosition();
 
   newGame(playerMng, scoreCategory);
 

@@ -15,27 +15,6 @@ set_setting_line 17 "38 40 37 39 66 88 67 80"
 # One thread each: the machine is shared with the game's software renderer.
 export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
 
-# Lower-cased text of the screen, runs of spaces squeezed.
-screen_text() {
-  screenshot "$WORK/shot.ppm"
-  convert "$WORK/shot.ppm" -resize 200% -colorspace Gray -negate -depth 8 "$WORK/ocr.pgm"
-  tesseract "$WORK/ocr.pgm" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
-}
-wait_text() {
-  local pattern=$1 end=$((SECONDS + ${2:-20}))
-  while [ $SECONDS -lt $end ]; do
-    screen_text >"$WORK/text.txt"
-    grep -qiE "$pattern" "$WORK/text.txt" && { sleep 1; return 0; }
-    sleep 0.3
-  done
-  return 1
-}
-# One xdotool for the press and the release: on a busy machine a second
-# process can start so late that the key repeats and skips a menu page.
-hold() {
-  xdotool keydown "$1" sleep 0.2 keyup "$1"
-  sleep 0.3
-}
 # A number after a label in a part of the HUD, as OCR reads it ('o' taken
 # for '0'), or nothing; the further arguments prepare the picture.
 hud_number() {
@@ -92,24 +71,7 @@ play_frame() {
 
 start_game
 wait_window >/dev/null || fail "no window"
-# The title prompt, pressed again until the main menu shows: a press can come
-# before a busy machine has the title up, or land in the attract demo, which
-# it only ends.
-sleep 3
-for try in 1 2 3 4; do
-  hold Return
-  wait_text 'multiplayer' 12 && break
-  [ $try -lt 4 ] || fail "no main menu"
-done
-hold Return                      # Singleplayer
-wait_text 'survival' 20 || fail "no game-mode menu"
-hold Down
-hold Return                      # Survival
-wait_text 'classic a' 20 || fail "no Survival page"
-hold Return                      # Classic A, its help page the first time
-wait_text 'the protector' 20 && hold Return
-wait_text 'training' 20 || fail "no difficulty menu"
-hold Return                      # Training
+start_classic_a_training
 
 # Play begins when the stage banner gives way to the wave line.
 end=$((SECONDS + 60))
@@ -158,7 +120,5 @@ done
 [ -n "$after_score" ] || fail "no score read after the kill"
 [ "$after_score" -gt 0 ] || fail "the kill scored nothing: Score $after_score"
 
-close_window
-wait_exit 30
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+quit_cleanly
 echo "classic beam: ok (Kills Left ${before_kills:-?} -> $after_kills, score ${after_score:-?})"

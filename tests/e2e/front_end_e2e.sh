@@ -71,9 +71,7 @@ hold Return
 for n in $(seq 10); do screenshot "$WORK/intro$n.png"; done
 wait_text 'wave 1' 20 || fail "no Wave 1"
 ship_flew_in || fail "no ship flying in during the stage intro"
-close_window
-wait_exit 30
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+quit_cleanly
 [ "$(settings_line 19)" = "0 0 0" ] || fail "Classic A's first choice not remembered: $(settings_line 19)"
 
 # --- Campaign: help page, difficulty, ship select, area 1 ------------------
@@ -90,9 +88,7 @@ hold Return
 wait_gone "$SHIP_SELECT" 30 || fail "the ship select did not start the run"
 # Area 1's HUD: its label, or the health of the Mission ships.
 wait_text 'area ?1|health' 20 || fail "the run did not start in area 1"
-close_window
-wait_exit 30
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+quit_cleanly
 [ "$(settings_line 19)" = "0 0 1" ] || fail "Campaign's first choice not remembered: $(settings_line 19)"
 
 # --- Classic A again: straight to the difficulty menu; then the closing page -

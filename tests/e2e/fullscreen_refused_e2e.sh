@@ -21,9 +21,7 @@ start_game
 answer Return
 win=$(wait_window) || fail "no window after Yes"
 [ "$(window_size "$win")" = "800x600" ] || fail "window size is $(window_size "$win")"
-close_window
-wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+quit_cleanly
 [ "$(settings_line 3)" = "Fullscreen=No" ] || fail "saved $(settings_line 3)"
 
 set_setting_line 3 "Fullscreen=Yes"

@@ -18,16 +18,7 @@ done
 
 start_game
 wait_window >/dev/null || fail "no window"
-to_main_menu
-hold Return                      # Singleplayer
-wait_text 'survival' 20 || fail "no game-mode menu"
-hold Down
-hold Return                      # Survival
-wait_text 'classic a' 20 || fail "no Survival page"
-hold Return                      # Classic A, its help page the first time
-wait_text 'the protector' 20 && hold Return
-wait_text 'training' 20 || fail "no difficulty menu"
-hold Return                      # Training
+start_classic_a_training
 # Nobody flies: escaping enemies take the lives one by one.
 wait_text 'game over' 240 || fail "no game-over screen"
 wait_text 'enter your initials' 20 || fail "no initials entry: $(cat "$WORK/text.txt")"
@@ -39,9 +30,7 @@ hold Return                      # the last Fire ends the entry
 wait_text 'try again' 20 || fail "no game-over menu: $(cat "$WORK/text.txt")"
 grep -q 'upload score' "$WORK/text.txt" || fail "no upload row"
 
-close_window
-wait_exit 60
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+quit_cleanly 60
 first=$(head -n1 "$GAME/nx2hiscores.dat" | tr -d '\r')
 case "$first" in
   "2 3 4 "*) ;;

@@ -71,7 +71,5 @@ poll 30 first_row_shows 'zed.?9.*777' || fail "the uploaded entry is not listed:
 kill "$SERVER_PID"; SERVER_PID=""
 sleep 3
 kill -0 "$GAME_PID" || fail "the game ended when the server went away"
-close_window
-wait_exit 60
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+quit_cleanly 60
 echo "world leaderboard: ok"

@@ -124,6 +124,13 @@ wait_exit() {
   fail "the game did not end within ${timeout}s"
 }
 
+# quit_cleanly [TIMEOUT=30]: closes the window and expects a clean exit.
+quit_cleanly() {
+  close_window
+  wait_exit "${1:-30}"
+  [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+}
+
 settings_line() {
   sed -n "${1}p" "$GAME/nx2config.cfg" | tr -d '\r'
 }
@@ -257,6 +264,21 @@ to_main_menu() {
     logo_is 0 && hold Return
   done
   fail "no main menu"
+}
+
+# start_classic_a_training: from the title into a first run of Classic A on
+# Training, past its help page, shown on the first visit only.
+start_classic_a_training() {
+  to_main_menu
+  hold Return                      # Singleplayer
+  wait_text 'survival' 20 || fail "no game-mode menu"
+  hold Down
+  hold Return                      # Survival
+  wait_text 'classic a' 20 || fail "no Survival page"
+  hold Return                      # Classic A, its help page the first time
+  wait_text 'the protector' 20 && hold Return
+  wait_text 'training' 20 || fail "no difficulty menu"
+  hold Return                      # Training
 }
 
 # --- Pixels ------------------------------------------------------------------

@@ -19,31 +19,18 @@ BOTTOM_AREA=1024x74+0+694     # ammunition, lives, laser meter, chain, score
 PANEL_AREA=440x220+292+280    # the pause menu
 LANDSCAPE_AREA=1024x180+0+500 # below the pause menu, above the HUD
 
-# Arguments: image, tesseract's page layout (3 a whole screen, 6 one block).
-ocr() { OMP_THREAD_LIMIT=1 tesseract "$1" - --psm "$2" 2>/dev/null || true; }
-
 # Lower-cased text of one part of a shot, runs of spaces squeezed. Arguments:
 # shot, area (WxH+X+Y), then the text colours to read, each apart: the pixels
 # near that colour become black on white. A plain grey reading loses white
 # HUD text over the pale sky, and a looser match takes that sky for white.
-# The colour "menu" reads the whole screen as the menus need: the picture
-# negated (coloured text on the dark panels) and its white pixels alone
-# (white rows where the landscape shows through).
 read_area() {
   local shot=$1 area=$2 colour n=0
   shift 2
   for colour in "$@"; do
     n=$((n + 1))
-    if [ "$colour" = menu ]; then
-      convert "$shot" -colorspace Gray -negate "$WORK/ocr$n.png"
-      ocr "$WORK/ocr$n.png" 3
-      convert "$shot" -fuzz 10% -fill black +opaque white -negate "$WORK/ocr$n.png"
-      ocr "$WORK/ocr$n.png" 3
-    else
-      convert "$shot" -crop "$area" +repage -alpha off -fuzz 5% -fill black -opaque "$colour" \
-        -fill white +opaque black -resize 200% -bordercolor white -border 20 "$WORK/ocr$n.png"
-      ocr "$WORK/ocr$n.png" 6
-    fi
+    convert "$shot" -crop "$area" +repage -alpha off -fuzz 5% -fill black -opaque "$colour" \
+      -fill white +opaque black -resize 200% -bordercolor white -border 20 "$WORK/ocr$n.png"
+    OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr$n.png" - --psm 6 2>/dev/null || true
   done | tr '[:upper:]' '[:lower:]' | tr -s ' '
 }
 
@@ -55,22 +42,6 @@ shows() {
   screenshot "$WORK/shot.png"
   read_area "$WORK/shot.png" "$@" >"$WORK/text.txt"
   grep -qiE "$pattern" "$WORK/text.txt"
-}
-
-# Polls until the text shows (OCR misses a word now and then): pattern,
-# timeout in seconds, then read_area's area and colours.
-wait_shows() {
-  local pattern=$1 end=$((SECONDS + $2))
-  shift 2
-  while [ $SECONDS -lt $end ]; do
-    shows "$pattern" "$@" && return 0
-    sleep 0.3
-  done
-  return 1
-}
-
-changed_pixels() {
-  compare -metric AE "$1" "$2" null: 2>&1 || true
 }
 
 # True while the picture moves: two shots half a second apart differ, in the
@@ -91,20 +62,11 @@ fail_read() {
   fail "$1; last read: $(cat "$WORK/text.txt" 2>/dev/null)"
 }
 
-# The game reads the keys once a frame: a press shorter than a frame, which
-# software GL on a busy machine can outlast, is lost. One xdotool call times
-# the press, as a second one may start late.
-hold() {
-  xdotool keydown "$1" sleep "$2" keyup "$1"
-  sleep 0.3
-}
-
 # Presses a key until the command `done` succeeds within `timeout` seconds.
 # A press that left the command `unchanged` true was lost, or came while the
 # screen faded in, when it reads no keys: it is repeated, held longer each
-# time. The first press stays short of the keyboard's auto-repeat (660 ms),
-# which would act again on the next screen; frames slow enough to lose a
-# press leave a longer one no time to act twice.
+# time: frames slow enough to lose a press leave a longer one no time to
+# act twice.
 press_until() {
   local key=$1 what=$2 timeout=$3 done=$4 unchanged=$5 press end
   for press in 0.5 1 1.5 2; do
@@ -120,30 +82,11 @@ press_until() {
   fail_read "$what"
 }
 
-# One step through the menus: the key leads from the screen showing `old` to
-# the one showing `new`.
-advance() {
-  local key=$1 old=$2 new=$3 what=$4
-  press_until "$key" "$what" 15 "shows '$new' $SCREEN menu" "wait_shows '$old' 5 $SCREEN menu"
-}
-
-# Into a Classic A run on Training: the title's main menu, "Singleplayer",
-# "Survival", "Classic A", its help page of a first visit, "Training".
-# Patterns allow for OCR's misreadings of a first letter ("=>Classic A" has
-# read as "=x€lassic a"). The title shows the footer as every menu does; its
-# attract mode does not.
 start_game
 wait_window >/dev/null || fail "no window"
-sleep 3  # the first picture emerges from white before Return opens the main menu
-advance Return 'developed by|demo|press fire' 'ultiplayer' "no main menu"
-advance Return 'ultiplayer' 'urvival' "Singleplayer did not open the game-mode menu"
-advance Down '=.{0,4}ission' '=.{0,4}urvival' "the cursor did not reach Survival"
-advance Return '=.{0,4}urvival' 'lassic a' "no Survival page"
-advance Return 'lassic a' 'protector' "no help page of Classic A"
-advance Return 'protector' 'raining' "no difficulty menu"
+start_classic_a_training
 # Play begins after the stage intro, which hides the wave line.
-press_until Return "no wave line after the stage intro" 60 \
-  "shows 'ills left' $WAVE_AREA 'rgb(128,128,255)'" "wait_shows 'raining' 5 $SCREEN menu"
+poll 60 shows 'ills left' "$WAVE_AREA" 'rgb(128,128,255)' || fail_read "no wave line after the stage intro"
 cp "$WORK/shot.png" "$WORK/play.png"
 
 # The bound key opens the pause menu at once, before any enemy escapes; a
@@ -171,9 +114,7 @@ done
 press_until "$PAUSE_KEY" "play did not resume after the pause key" 10 \
   "! shows 'resume' $PANEL_AREA white && moving $LANDSCAPE_AREA resumed" "! moving"
 
-close_window
-wait_exit 30
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+quit_cleanly
 [ "$(settings_line 17)" = "$BINDINGS" ] || fail "the key bindings were not kept: $(settings_line 17)"
 
 # The HUD of one-player Classic A, read at leisure from the shots of play

@@ -12,15 +12,11 @@ wait_window >/dev/null || fail "no window"
 cp "$GAME/nx2config.cfg" "$WORK/written.cfg"
 default_settings
 cmp "$WORK/written.cfg" "$GAME/nx2config.cfg" || fail "the defaults differ: $(cat -A "$WORK/written.cfg")"
-close_window
-wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+quit_cleanly
 
 head -c 3000 /dev/urandom >"$GAME/nx2config.cfg"
 start_game
 wait_window >/dev/null || fail "no window with a garbage settings file"
-close_window
-wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+quit_cleanly
 [ "$(wc -l <"$GAME/nx2config.cfg")" = 21 ] || fail "the saved file is not whole"
 echo "settings file: ok"

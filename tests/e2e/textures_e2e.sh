@@ -13,9 +13,7 @@ win=$(wait_window) || fail "no window"
 sleep 3
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on its own"
 screenshot "$WORK/running.png"
-close_window
-wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+quit_cleanly
 grep -q "does not compile\|does not link\|cannot load the image" "$GAME_LOG" && fail "a start-up resource failed"
 
 # From here on the game folder has a real Data/ of its own.

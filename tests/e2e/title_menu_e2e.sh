@@ -84,7 +84,5 @@ hold Escape
 wait_text 'singleplayer' 30 "$ROWS_AREA" || fail "the credits did not return to the main menu"
 wait_cursor 6 || fail "the cursor is not back on Credits"
 
-close_window
-wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+quit_cleanly
 echo "title menu: ok"
