@@ -18,7 +18,6 @@ constexpr float kRowsU = -0.06f;
 constexpr float kMarkerU = -0.1f;
 constexpr float kInfoU = -0.23f;
 constexpr TextColour kInertColour = {128, 128, 128};
-constexpr TextColour kInfoColour = {255, 255, 0};
 constexpr int32_t kTurboRow = 4;
 constexpr float kShipSelectTurn = 90.0f;  // the ship select starts the ship turned on its side
 constexpr float kOutOfView = -50.0f;
@@ -43,9 +42,8 @@ void prepareShipSelect() {
 void startClassicRun() {
   requestSound(SND_MUSIC_AREA1);
   nextGameState = GS_STAGE_INTRO;
-  transitionOut = 1;
-  transitionIn = 1;
   transitionOutTime = kTransitionDefaultTime;
+  requestCoverAndUncover();
 }
 
 void selectDifficulty() {
@@ -71,10 +69,9 @@ void readDifficultyInput() {
   if (menuActionFired(MA_BACK)) leaveScreen(GS_MODE_SELECT);
 }
 
+// The run starts under the transition's cover: the switch waits for it.
 bool difficultyFadeOutDone() {
-  if (screenPhase != SP_FADE_OUT) return false;
-  if (nextGameState == GS_STAGE_INTRO) return screenTimer > kFadeOutCoveredEnd;
-  return screenTimer > kFadeOutEnd;
+  return screenFadeOutDone(nextGameState == GS_STAGE_INTRO ? kFadeOutCoveredEnd : kFadeOutEnd);
 }
 
 void handOverDifficulty() {
@@ -146,7 +143,7 @@ void drawDifficultyScreen(const DifficultyView& view) {
   if (cursor >= 1 && cursor <= rows) {
     setTextColour(kItemColour, alpha);
     printMenuLine(normalFont, kMarkerU, kRows[cursor - 1].v, kCursorMarker);
-    setTextColour(kInfoColour, alpha);
+    setTextColour(kPromptColour, alpha);
     drawInfo(cursor);
   }
   endScreenTexts();

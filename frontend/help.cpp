@@ -19,18 +19,16 @@ namespace {
 
 constexpr PanelShape kHelpPanel = {0.0f, 0.125f, 0.1f, 0.85f};
 constexpr int32_t kTitleHelpRow = 3;  // the title menu's "Help"
-constexpr TextColour kYellow = {255, 255, 0};
 
 enum HelpColour { HC_WHITE, HC_YELLOW, HC_ORANGE };
 
 struct HelpLine {
   float v;
-  float u;  // kCentredLine: centred
+  float u;  // kCentred: centred
   HelpColour colour;
   bool small;
   const char* text;
 };
-constexpr float kCentredLine = 9999.0f;
 
 struct HelpLines {
   const HelpLine* lines;
@@ -43,8 +41,8 @@ constexpr HelpLines linesOf(const HelpLine (&lines)[N]) {
 }
 
 constexpr HelpLine kClassicAPage[] = {
-    {0.875f, kCentredLine, HC_YELLOW, false, "Classic Survival - The Protector"},
-    {0.775f, kCentredLine, HC_WHITE, false, "Blast away everything you see!"},
+    {0.875f, kCentred, HC_YELLOW, false, "Classic Survival - The Protector"},
+    {0.775f, kCentred, HC_WHITE, false, "Blast away everything you see!"},
     {0.65f, -0.415f, HC_WHITE, false, "-Anything that gets by will reduce your lives"},
     {0.6f, -0.415f, HC_WHITE, false, "-Hitting consecutive enemies earns chains"},
     {0.55f, -0.415f, HC_WHITE, false, "  and bonus points"},
@@ -57,9 +55,9 @@ constexpr HelpLine kClassicAPage[] = {
 };
 
 constexpr HelpLine kClassicBPage[] = {
-    {0.875f, kCentredLine, HC_YELLOW, false, "Classic Survival Type B"},
-    {0.8f, kCentredLine, HC_WHITE, false, "Similar to Classic A,"},
-    {0.75f, kCentredLine, HC_WHITE, false, "but with a point budgeting system"},
+    {0.875f, kCentred, HC_YELLOW, false, "Classic Survival Type B"},
+    {0.8f, kCentred, HC_WHITE, false, "Similar to Classic A,"},
+    {0.75f, kCentred, HC_WHITE, false, "but with a point budgeting system"},
     {0.65f, -0.415f, HC_WHITE, false, "-Laser: +1 base plus chain bonuses"},
     {0.6f, -0.415f, HC_WHITE, false, "-Hit chain bonus values increase each wave"},
     {0.55f, -0.415f, HC_WHITE, false, "-Double chains: +50 points"},
@@ -74,8 +72,8 @@ constexpr HelpLine kClassicBPage[] = {
 };
 
 constexpr HelpLine kEnhancedPage[] = {
-    {0.875f, kCentredLine, HC_YELLOW, false, "Enhanced Survival - The Warrior"},
-    {0.775f, kCentredLine, HC_WHITE, false, "Defend yourself from invaders!"},
+    {0.875f, kCentred, HC_YELLOW, false, "Enhanced Survival - The Warrior"},
+    {0.775f, kCentred, HC_WHITE, false, "Defend yourself from invaders!"},
     {0.7f, -0.425f, HC_WHITE, false, "-Anything that hits you reduces your health"},
     {0.65f, -0.425f, HC_WHITE, false, "-Hitting enemies with bolts and destroying"},
     {0.6f, -0.425f, HC_WHITE, false, "  them earns points"},
@@ -83,8 +81,8 @@ constexpr HelpLine kEnhancedPage[] = {
 };
 
 constexpr HelpLine kMissionPage[] = {
-    {0.875f, kCentredLine, HC_YELLOW, false, "Mission Mode - The Savior"},
-    {0.775f, kCentredLine, HC_WHITE, false, "Save the universe from alien onslaught!"},
+    {0.875f, kCentred, HC_YELLOW, false, "Mission Mode - The Savior"},
+    {0.775f, kCentred, HC_WHITE, false, "Save the universe from alien onslaught!"},
     {0.65f, -0.4f, HC_WHITE, false, "-Anything that hits you reduces your health"},
     {0.6f, -0.4f, HC_WHITE, false, "-Survive each area to reach the boss"},
     {0.55f, -0.4f, HC_WHITE, false, "-Defeat all 4 bosses to complete the game"},
@@ -102,9 +100,9 @@ constexpr HelpLine kBoltControls[] = {
 };
 
 constexpr HelpLine kBlitzPage[] = {
-    {0.875f, kCentredLine, HC_YELLOW, false, "Blitz Survival"},
-    {0.775f, kCentredLine, HC_WHITE, false, "Similar to Enhanced Survival, but much more"},
-    {0.725f, kCentredLine, HC_WHITE, false, "intense gameplay and a full powered ship!"},
+    {0.875f, kCentred, HC_YELLOW, false, "Blitz Survival"},
+    {0.775f, kCentred, HC_WHITE, false, "Similar to Enhanced Survival, but much more"},
+    {0.725f, kCentred, HC_WHITE, false, "intense gameplay and a full powered ship!"},
     {0.6f, -0.425f, HC_WHITE, false, "-Start with all powerups and abilities"},
     {0.55f, -0.425f, HC_WHITE, false, "-Enemy waves are much more intense!"},
     {0.5f, -0.425f, HC_WHITE, false, "-Hyper mode charges much faster"},
@@ -118,7 +116,7 @@ constexpr HelpLine kBlitzPage[] = {
 };
 
 constexpr HelpLine kDifficultyPage[] = {
-    {0.875f, kCentredLine, HC_YELLOW, false, "Difficulty Levels"},
+    {0.875f, kCentred, HC_YELLOW, false, "Difficulty Levels"},
     {0.8f, -0.35f, HC_WHITE, false, "Training:"},
     {0.75f, -0.3f, HC_WHITE, false, "-Fun for casual players"},
     {0.7f, -0.3f, HC_WHITE, false, "-Good practice for higher difficulties"},
@@ -135,9 +133,9 @@ constexpr HelpLine kDifficultyPage[] = {
 };
 
 constexpr HelpLine kClosingPageLines[] = {
-    {0.9f, kCentredLine, HC_ORANGE, false, "Did you like the demo of Nyxarion 2?"},
-    {0.78f, kCentredLine, HC_YELLOW, false, "See what you're missing in the full version!"},
-    {0.68f, kCentredLine, HC_YELLOW, false, "Nyxarion 2 Full Edition: the whole war awaits"},
+    {0.9f, kCentred, HC_ORANGE, false, "Did you like the demo of Nyxarion 2?"},
+    {0.78f, kCentred, HC_YELLOW, false, "See what you're missing in the full version!"},
+    {0.68f, kCentred, HC_YELLOW, false, "Nyxarion 2 Full Edition: the whole war awaits"},
     {0.6f, -0.35f, HC_YELLOW, false, "The full version includes:"},
     {0.57f, -0.3f, HC_WHITE, true, "-Access to Mission mode and all 4 Survival modes"},
     {0.54f, -0.3f, HC_WHITE, true, "-Multiplayer support for all game modes, local and online"},
@@ -151,7 +149,7 @@ constexpr HelpLine kClosingPageLines[] = {
     {0.3f, -0.3f, HC_WHITE, true, "-Uploadable scores to the world leaderboard"},
     {0.27f, -0.3f, HC_WHITE, true, "-Additional content and level downloads"},
     {0.24f, -0.3f, HC_WHITE, true, "-Create your own levels and cutscenes"},
-    {0.05f, kCentredLine, HC_YELLOW, false, "-Press Fire to Quit-"},
+    {0.05f, kCentred, HC_YELLOW, false, "-Press Fire to Quit-"},
 };
 constexpr float kWebSiteV = 0.73f;
 
@@ -213,7 +211,7 @@ void handOverHelp() {
 
 void setHelpColour(HelpColour colour, int32_t alpha) {
   switch (colour) {
-    case HC_YELLOW: setTextColour(kYellow, alpha); break;
+    case HC_YELLOW: setTextColour(kPromptColour, alpha); break;
     case HC_ORANGE: setTextColour(kHeadingColour, alpha); break;
     default: setTextColour(kItemColour, alpha); break;
   }
@@ -224,13 +222,13 @@ void printHelpLines(const HelpLines& lines, int32_t alpha) {
     const HelpLine& line = lines.lines[i];
     const Font& font = line.small ? smallFont : normalFont;
     setHelpColour(line.colour, alpha);
-    if (line.u == kCentredLine) printMenuCentred(font, line.v, line.text);
+    if (line.u == kCentred) printMenuCentred(font, line.v, line.text);
     else printMenuLine(font, line.u, line.v, line.text);
   }
 }
 
 void drawBoundKeyNames(const float* rows, int32_t alpha) {
-  setTextColour(kYellow, alpha);
+  setTextColour(kPromptColour, alpha);
   const KeyAction actions[3] = {KA_FIRE1, KA_FIRE2, KA_FIRE3};
   for (int i = 0; i < 3; ++i) {
     const int32_t code = keyBindings[actions[i]];
@@ -263,13 +261,9 @@ void drawHelpScreen(const HelpView& view) {
   }
   printHelpLines(page.own, alpha);
   printHelpLines(page.shared, alpha);
-  if (closing) {
-    setTextColour(kYellow, alpha);
-    printMenuCentred(smallFont, kWebSiteV, gameWebSite);
-  } else {
-    setTextColour(kYellow, alpha);
-    printMenuCentred(normalFont, 0.05f, "-Press Fire-");
-  }
+  setTextColour(kPromptColour, alpha);
+  if (closing) printMenuCentred(smallFont, kWebSiteV, gameWebSite);
+  else printMenuCentred(normalFont, 0.05f, "-Press Fire-");
   if (page.keyRows) drawBoundKeyNames(page.keyRows, alpha);
   endScreenTexts();
   endScreen();

@@ -4,7 +4,6 @@
 
 #include "frontend/menu.h"
 #include "render/fonts.h"
-#include "render/layout.h"
 #include "render/textures.h"
 
 float menuBgCycle = 0.0f;
@@ -64,16 +63,14 @@ void turnSparks(float s) {
 void drawStrip(int first, int count) { glDrawArrays(GL_TRIANGLE_STRIP, first, count); }
 
 void drawFooter() {
-  glPushMatrix();
-  glLoadIdentity();
-  glTranslatef(0.0f, 0.0f, -1.0f);
+  beginScreenTexts();
   setTextColour(kItemColour, 255);
-  printText(smallFont, toScreenX(0.3245f), toScreenY(0.05f), "developed by");
-  printText(smallFont, toScreenX(0.32f), toScreenY(0.025f), "%s", kFooterDeveloper);
-  printText(smallFont, toScreenX(-0.48f), toScreenY(0.025f), "%s", kFooterVersion);
+  printMenuLine(smallFont, 0.3245f, 0.05f, "developed by");
+  printMenuLine(smallFont, 0.32f, 0.025f, kFooterDeveloper);
+  printMenuLine(smallFont, -0.48f, 0.025f, kFooterVersion);
   setTextColour(kHeadingColour, 255);
-  printText(normalFont, kCentred, toScreenY(0.95f), "(Demo Version)");
-  glPopMatrix();
+  printMenuCentred(normalFont, 0.95f, "(Demo Version)");
+  endScreenTexts();
 }
 
 }  // namespace

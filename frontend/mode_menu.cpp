@@ -18,7 +18,6 @@ constexpr float kRowsU = -0.08f;
 constexpr float kSurvivalBackU = -0.07f;
 constexpr float kMarkerU = -0.12f;
 constexpr TextColour kInertColour = {128, 128, 128};
-constexpr TextColour kInfoColour = {255, 255, 0};
 
 // Help pages of the modes (the help screen's numbering).
 constexpr int32_t kClassicAHelp = 1;
@@ -108,12 +107,8 @@ void selectMissionRow() {
 }
 
 void selectSurvivalRow() {
-  if (menuCursor == 1) {
-    menuCursor = 1;
-    chooseMode(GM_CLASSIC);
-  } else if (menuCursor == 5) {
-    openPage(MMP_TOP, 1);
-  }
+  if (menuCursor == 1) chooseMode(GM_CLASSIC);
+  else if (menuCursor == 5) openPage(MMP_TOP, 1);
 }
 
 void selectRow() {
@@ -260,7 +255,7 @@ void drawModeSelectScreen(const ModeMenuView& view) {
   if (cursor >= 1 && cursor <= rows) {
     setTextColour(kItemColour, alpha);
     printMenuLine(normalFont, kMarkerU, rowTable[cursor - 1].v, kCursorMarker);
-    setTextColour(kInfoColour, alpha);
+    setTextColour(kPromptColour, alpha);
     drawInfo(view.page, cursor);
   }
   endScreenTexts();

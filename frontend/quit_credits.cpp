@@ -42,10 +42,8 @@ void chooseQuitRow() {
     return;
   }
   // "Yes": the closing help page at once, without a fade-out.
-  gameState = GS_HELP;
   helpPage = kClosingHelpPage;
-  screenTimer = 0.0f;
-  screenPhase = SP_FADE_IN;
+  handOverScreen(GS_HELP, menuCursor);
 }
 
 void readQuitInput() {
@@ -58,10 +56,9 @@ void creditsToGameOver() {
   gameOverPulse = 0.25f;
   scoreInsertPending = 1;
   initialsEntryActive = 1;
-  gameState = GS_GAME_OVER;
+  handOverScreen(GS_GAME_OVER, 1);
   setNetPhase(NP_GAME_OVER);
   requestSound(SND_MUSIC_GAME_OVER_THEME);
-  menuCursor = 1;
   demoEnded = 0;
 }
 
@@ -148,14 +145,8 @@ ScreenView stepCreditsScreen() {
     }
   }
   if (screenFadeOutDone()) {
-    screenTimer = 0.0f;
-    screenPhase = SP_FADE_IN;
-    if (demoEnded) {
-      creditsToGameOver();
-    } else {
-      gameState = GS_TITLE;
-      menuCursor = kTitleCreditsRow;
-    }
+    if (demoEnded) creditsToGameOver();
+    else handOverScreen(GS_TITLE, kTitleCreditsRow);
   }
   return view;
 }

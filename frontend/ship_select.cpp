@@ -85,9 +85,8 @@ void prepareLevelFile() {
 
 void startRun() {
   nextGameState = GS_STAGE_INTRO;
-  transitionOut = 1;
-  transitionIn = 1;
   transitionOutTime = kTransitionDefaultTime;
+  requestCoverAndUncover();
   prepareLevelFile();
 }
 
@@ -148,9 +147,7 @@ void handOverShipSelect() {
     case GS_SHIP_SELECT: nextPlayersTurn(); break;
     default: break;
   }
-  gameState = nextGameState;
-  screenTimer = 0.0f;
-  screenPhase = SP_FADE_IN;
+  handOverScreen(nextGameState, menuCursor);
 }
 
 bool shipSelectFadeOutDone() {
@@ -196,7 +193,6 @@ void drawShipBackdrop(const ScreenView& view) {
   drawRectFrame(kFrameShare * s, s, s, kFrameShare * s);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   drawPanel(-1.0f, s, s, kFrameShare * s, kFrameShare * s, view.panel);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glEnable(GL_DEPTH_TEST);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnable(GL_TEXTURE_2D);

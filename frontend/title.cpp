@@ -5,17 +5,12 @@
 #include "frontend/high_score_screen.h"
 #include "frontend/mode_menu.h"
 #include "frontend/transition.h"
-#include "platform/window.h"
-#include "render/fonts.h"
 #include "platform/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
-#include "render/environment.h"
-#include "render/scroller.h"
-#include "world/enemy_manager.h"
+#include "render/fonts.h"
 #include "world/game_setup.h"
 #include "world/players.h"
-#include "world/ship_effects.h"
 #include "world/stages.h"
 
 float pressFireBlink = 0.0f;
@@ -109,17 +104,13 @@ void readTitleMenuInput() {
 }
 
 void handOverTitle() {
-  gameState = nextGameState;
-  menuCursor = 1;
+  handOverScreen(nextGameState, 1);
   if (nextGameState == GS_TITLE) {
     screenTimer = -1.0f;
     screenPhase = SP_PRESS_FIRE;
-    return;
+  } else if (nextGameState == GS_QUIT_CONFIRM) {
+    nextGameState = GS_TITLE;  // the quit question returns to the state left here
   }
-  screenTimer = 0.0f;
-  screenPhase = SP_FADE_IN;
-  // The quit question returns to the state left in nextGameState.
-  if (nextGameState == GS_QUIT_CONFIRM) nextGameState = GS_TITLE;
 }
 
 bool demoButtonDown() {
@@ -155,8 +146,8 @@ constexpr float kPromptV = 0.4f;
 void drawAttractTexts() {
   beginScreenTexts();
   setTextColour(kItemColour, 255);
-  printText(normalFont, kCentred, static_cast<float>(static_cast<int>(0.95f * windowHeight)), "-DEMO-");
-  printText(normalFont, kCentred, static_cast<float>(static_cast<int>(0.025f * windowHeight)), "-Press Fire-");
+  printMenuCentred(normalFont, 0.95f, "-DEMO-");
+  printMenuCentred(normalFont, 0.025f, "-Press Fire-");
   endScreenTexts();
 }
 
@@ -218,14 +209,10 @@ void startAttractDemo() {
   difficulty = DIFF_VETERAN;
   gameMode = GM_ENHANCED;
   for (int ship = 0; ship < 2; ++ship) playerMng.players[ship].x = kDemoShipX;
-  enemyMng.spawnTimer = 0.0f;
-  environmentRecord.scrollRate = 0.0f;
-  environmentRecord.scrollRampTime = 0.0f;
-  environmentRecord.scrollTarget = 1.0f;
-  scrollSpeed = 1.0f;
+  // resetGame has already cleared the spawn timer, stopped the scroll ramp and
+  // turned the scenery and the player markers off; only the speed preset of
+  // the new game is undone.
   enemySpeedFactor = 1.0f;
-  scrollingScenery = 0;
-  showPlayerMarkers = 0;
   gameState = GS_ATTRACT;
 }
 
@@ -243,10 +230,8 @@ void updateAttractDemo() {
   const bool button = demoButtonDown();
   bool pressed = false;
   if ((button || attractTimer > kAttractEndCover) && transitionOut == 0) {
-    keyDown[VK_ESCAPE] = 0;
-    keyDown[VK_RETURN] = 0;
-    keyDown[keyBindings[KA_FIRE1]] = 0;
-    keyDown[keyBindings[KA_FIRE2]] = 0;
+    clearMenuActionKeys(MA_BACK);
+    clearMenuActionKeys(MA_SELECT);
     attractTimer = kAttractEndCover + 1.0f;
     requestCoverAndUncover();
     pressed = button;
