@@ -1,9 +1,6 @@
 // The game-mode and difficulty menus, the help pages and the ship select as a
 // player sees them: which rows are white and which grey, where the cursor and
 // the info text are, and the ship's stat bars.
-#include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <vector>
 
@@ -11,20 +8,16 @@
 #include "frontend/help.h"
 #include "frontend/mode_menu.h"
 #include "frontend/ship_select.h"
-#include "frontend/transition.h"
 #include "platform/dispatch.h"
-#include "platform/input.h"
 #include "render/fonts.h"
-#include "render/layout.h"
+#include "screen_picture.h"
 #include "tests/gl_context.h"
-#include "tests/gl_pixels.h"
-#include "tests/gl_scene.h"
 #include "world/game_setup.h"
 #include "world/players.h"
 
 namespace {
 
-class FrontEndPicture : public ::testing::Test {
+class FrontEndPicture : public ScreenPictureTest {
  protected:
   static void SetUpTestSuite() {
     sizeTestWindow();
@@ -36,26 +29,13 @@ class FrontEndPicture : public ::testing::Test {
   void TearDown() override { std::memcpy(lightPos, savedLight, sizeof lightPos); }
   void SetUp() override {
     std::memcpy(savedLight, lightPos, sizeof lightPos);
-    useGameDrawDefaults();
-    std::memset(keyDown, 0, sizeof keyDown);
-    for (ControlState& c : playerControls) c = ControlState();
-    screenDelta = 1.0f;
-    screenTimer = 20.0f;
-    screenPhase = SP_ACTIVE;
-    screenAlpha = 255;
-    menuCursor = 1;
+    ScreenPictureTest::SetUp();
     playerCount = 1;
-    transitionOut = transitionIn = 0;
     clearToBlack();
   }
   float savedLight[3] = {};
-  static bool white(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
   static bool grey(Pixel p) { return p.r > 90 && p.r < 150 && p.g > 90 && p.g < 150 && p.b > 90 && p.b < 150; }
-  static bool orange(Pixel p) { return p.r > 200 && p.g > 90 && p.g < 170 && p.b < 40; }
-  static bool yellow(Pixel p) { return p.r > 200 && p.g > 200 && p.b < 40; }
-  static bool lit(Pixel p) { return p.r + p.g + p.b > 150; }
-  // The band of one text line whose baseline sits at layout v.
-  static int lineBottom(float v) { return static_cast<int>(toScreenY(v)) - 4; }
+  // The top of a row's band, below the next row up.
   static int lineTop(float v) { return static_cast<int>(toScreenY(v)) + kGlTestHeight / 32 - 8; }
   static int x(float u) { return static_cast<int>(toScreenX(u)); }
   template <typename Test>

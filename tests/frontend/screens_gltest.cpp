@@ -2,26 +2,19 @@
 // texts where the layout puts them, in their colours, the panel behind them,
 // and the logo on its band with the footer.
 #include <epoxy/gl.h>
-#include <gtest/gtest.h>
-
-#include <cstring>
 
 #include "frontend/menu_background.h"
 #include "frontend/quit_credits.h"
 #include "frontend/title.h"
-#include "frontend/transition.h"
 #include "platform/dispatch.h"
-#include "platform/input.h"
 #include "render/fonts.h"
-#include "render/layout.h"
 #include "render/textures.h"
+#include "screen_picture.h"
 #include "tests/gl_context.h"
-#include "tests/gl_pixels.h"
-#include "tests/gl_scene.h"
 
 namespace {
 
-class ScreenPicture : public ::testing::Test {
+class ScreenPicture : public ScreenPictureTest {
  protected:
   static void SetUpTestSuite() {
     sizeTestWindow();
@@ -36,22 +29,7 @@ class ScreenPicture : public ::testing::Test {
     deleteFonts();
     for (const int slot : {TEX_BEAMTEX, TEX_SPARKS, TEX_TITLEA, TEX_TITLE}) deleteSolidTexture(slot);
   }
-  void SetUp() override {
-    useGameDrawDefaults();
-    std::memset(keyDown, 0, sizeof keyDown);
-    for (ControlState& c : playerControls) c = ControlState();
-    screenDelta = 1.0f;
-    screenTimer = 20.0f;
-    screenPhase = SP_ACTIVE;
-    screenAlpha = 255;
-    menuCursor = 1;
-    transitionOut = transitionIn = 0;
-  }
-  static bool white(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
-  static bool orange(Pixel p) { return p.r > 200 && p.g > 90 && p.g < 170 && p.b < 40; }
-  static bool yellow(Pixel p) { return p.r > 200 && p.g > 200 && p.b < 40; }
-  // The band of one text line whose baseline sits at layout v.
-  static int lineBottom(float v) { return static_cast<int>(toScreenY(v)) - 4; }
+  // The top of the band of one text line whose baseline sits at layout v.
   static int lineTop(float v) { return static_cast<int>(toScreenY(v)) + kGlTestHeight / 32; }
 };
 
