@@ -173,17 +173,7 @@ void tryAgain() {
   gameState = GS_STAGE_INTRO;
   resetGame();
   if (!networkClient()) {
-    // The old run may still hold the level file open; a second open would fail.
-    closeLevelScript();
-    if (levelFile.is_open()) levelFile.close();
-    levelFile.clear();
-    levelFile.open(kFirstLevelFile);
-    if (levelFile.is_open()) {
-      levelScriptActive = 1;
-    } else {
-      levelFile.clear();
-      levelScriptActive = 0;
-    }
+    levelScriptActive = openLevelScript(kFirstLevelFile) ? 1 : 0;
   }
   requestSound(SND_MUSIC_AREA1);
   markNetGameStart();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frontend/game_over.h"
+#include "frontend/help.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/leaderboard.h"
 #include "frontend/menu.h"
@@ -188,6 +189,7 @@ void initFrontEndState() {
   continuePrompt = 0;
   quitArmTimer = 0.0f;
   demoEnded = 0;
+  helpThenDifficulty = 0;
   clearScoreUpload();
   gameOverWaitTimer = 0.0f;
   gameOverPulse = 0.25f;

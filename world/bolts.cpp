@@ -27,14 +27,6 @@ namespace {
 constexpr float kBoltEndX = 15.0f;
 constexpr float kAnimCycle = 6.0f;
 
-float advancePhase(float phase, float dt) {
-  phase += dt;
-  while (phase > kAnimCycle) phase -= kAnimCycle;
-  return phase;
-}
-
-bool isPlayedShipState(int32_t state) { return state == PS_INVULNERABLE || state == PS_ACTIVE; }
-
 void fireBolt(PlayerObj& ship, int32_t kind, float power) {
   new PlayerProjectile(ship.x + 0.75f, ship.shots, ship.index, ship.y, power, kind, ship.shotMeshes[kind - 1],
                        ship.shotGlowMeshes[kind - 1]);
@@ -142,7 +134,7 @@ PlayerProjectile::~PlayerProjectile() { clearObjList(trail, trail); }
 void PlayerProjectile::update(float dt) {
   if (alive == 0) return;
   x += 0.5f * dt;
-  animPhase = advancePhase(animPhase, dt);
+  animPhase = advanceAnimPhase(animPhase, dt);
   if (x >= kBoltEndX) alive = 0;
   emitTrail(dt);
 }
@@ -228,7 +220,7 @@ float chargeCap(const PlayerObj& ship) {
 void updatePlayerFiring(PlayerObj& ship, const ControlState& control) {
   const float dt = ship.dt;
   if (ship.state == PS_OUT && isFire1Pressed(ship, control)) ship.lifeRequest = true;
-  if (!isPlayedShipState(ship.state)) return;
+  if (!isShipFlying(ship)) return;
 
   if (isFire1Pressed(ship, control) && ship.fireCooldown <= 0.0f && ship.charge == 0.0f) {
     // The remainder below 0 carries over and the firing frame counts down as
@@ -247,7 +239,7 @@ void updatePlayerFiring(PlayerObj& ship, const ControlState& control) {
       requestSound(SND_BUILD_UP_BLAST_CHARGE);
       ship.animPhase = 0.0f;
     } else if (ship.hyperEnergy <= 250.0f) {
-      ship.animPhase = advancePhase(ship.animPhase, dt);
+      ship.animPhase = advanceAnimPhase(ship.animPhase, dt);
     }
     if (ship.charge < chargeCap(ship)) ship.charge += ship.chargeMul * dt;
   } else if (ship.charge > 0.0f) {
@@ -315,10 +307,23 @@ void updateChargeParticles() {
 // The animated-shot frame of a phase: below 2 the first, below 4 the second, else the third.
 int animFrame(float phase) { return phase < 2.0f ? 0 : (phase < 4.0f ? 1 : 2); }
 
+float advanceAnimPhase(float phase, float dt) {
+  phase += dt;
+  while (phase > kAnimCycle) phase -= kAnimCycle;
+  return phase;
+}
+
 namespace {
 
 constexpr int32_t kShotTextures[3] = {TEX_ANIMBULLET1, TEX_ANIMBULLET2, TEX_ANIMBULLET3};
 constexpr int32_t kShotMasks[3] = {TEX_ANIMBULLET1A, TEX_ANIMBULLET2A, TEX_ANIMBULLET3A};
+
+}  // namespace
+
+int32_t shotTexture(float phase) { return kShotTextures[animFrame(phase)]; }
+int32_t shotMaskTexture(float phase) { return kShotMasks[animFrame(phase)]; }
+
+namespace {
 
 void bindTexture(int32_t slot) { glBindTexture(GL_TEXTURE_2D, textures[slot]); }
 
@@ -344,7 +349,7 @@ void drawChargeGlow(const PlayerObj& ship) {
   glPushMatrix();
   glTranslatef(ship.x, ship.y, -20.0f);
   glDisable(GL_DEPTH_TEST);
-  bindTexture(kShotTextures[animFrame(ship.animPhase)]);
+  bindTexture(shotTexture(ship.animPhase));
   chargeGlowColour(ship.charge);
   glBegin(GL_TRIANGLE_STRIP);
   glTexCoord2f(0.0f, 1.0f);

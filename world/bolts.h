@@ -80,6 +80,11 @@ class BoostChargeParticle : public ChargeParticle {
 
 // The animated-shot texture frame (0..2) of a phase 0..6.
 int animFrame(float phase);
+// A phase moved on by dt, wrapped back into 0..6.
+float advanceAnimPhase(float phase, float dt);
+// The texture slots of the animated shot, and of its mask, at a phase.
+int32_t shotTexture(float phase);
+int32_t shotMaskTexture(float phase);
 // Request -1 on the charge-up sound: stops it.
 void stopChargeSound();
 

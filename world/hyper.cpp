@@ -11,7 +11,6 @@
 #include "net/state.h"
 #include "platform/dispatch.h"
 #include "platform/input.h"
-#include "render/meshes.h"
 #include "render/textures.h"
 #include "world/bolts.h"
 #include "world/boss.h"
@@ -23,11 +22,11 @@
 #include "world/players.h"
 #include "world/shake.h"
 #include "world/ship_control.h"
+#include "world/ship_effects.h"
 
 namespace {
 
 constexpr float kFullEnergy = 1000.0f;
-constexpr float kAnimCycle = 6.0f;
 constexpr float kHalfPi = 1.5708f;
 constexpr float kBeamEndX = 25.0f;
 // The laser's firing phase and whole cycle, in laser time.
@@ -46,19 +45,12 @@ bool laserDoubleChainGiven(const PlayerObj& ship) { return doubleChainPaid[shipS
 void markLaserDoubleChain(const PlayerObj& ship) { doubleChainPaid[shipSlot(ship)] = true; }
 void clearLaserDoubleChain(const PlayerObj& ship) { doubleChainPaid[shipSlot(ship)] = false; }
 
-bool isFlying(const PlayerObj& ship) { return ship.state == PS_INVULNERABLE || ship.state == PS_ACTIVE; }
 bool isPaused() { return gameState == GS_PAUSED; }
 bool isClassic() { return gameMode == GM_CLASSIC; }
 bool isClassicB() { return isClassic() && modeVariant == 1; }
 
 bool fire3Pressed(const PlayerObj& ship, const ControlState& control) {
   return (ship.index == 0 && keyDown[keyBindings[KA_FIRE3] & 0xFF] != 0) || control.fire3;
-}
-
-float advancePhase(float phase, float dt) {
-  phase += dt;
-  if (phase > kAnimCycle) phase -= kAnimCycle;
-  return phase;
 }
 
 // Classic B spends and earns from one pool: the first ship's score.
@@ -108,9 +100,10 @@ void fillHyperEnergy(PlayerObj& ship, bool fire1, bool fire2, bool fire3) {
   if (ship.hyperEnergy >= kFullEnergy && fire3) startHyperMode(ship);
 }
 
+bool laserFiring(const PlayerObj& ship) { return ship.laserTimer > 0.0f && ship.laserTimer <= kLaserFiring; }
+
 void laserSpecial(PlayerObj& ship) {
-  const bool laserFiring = ship.laserTimer > 0.0f && ship.laserTimer <= kLaserFiring;
-  if (ship.hyperEnergy < 30.0f || laserFiring) return;
+  if (ship.hyperEnergy < 30.0f || laserFiring(ship)) return;
   ship.laserRequest = 1;
   ship.hyperEnergy -= 30.0f;
   ship.fireCooldown = 45.0f;
@@ -234,14 +227,14 @@ void classicLaserKills(PlayerMng& mng, PlayerObj& ship) {
   }
 }
 
-// Kills of the two big beams: every enemy in the band, a fixed score each.
-void classicRowKills(PlayerMng& mng, PlayerObj& ship, float yHalf, float minX, float veteranA, float veteranB,
-                     float otherB) {
+// Kills of the two big beams: every enemy in the band, a fixed score each
+// (Classic A 2 on Veteran, else 1).
+void classicRowKills(PlayerMng& mng, PlayerObj& ship, float yHalf, float minX, float veteranB, float otherB) {
   const bool veteran = difficulty == DIFF_VETERAN;
   for (GameObj* obj = enemyMng.enemies; obj; obj = obj->next) {
     if (!inClassicRow(*obj, ship, yHalf, minX)) continue;
     obj->alive = 2;
-    addClassicPoints(mng, ship, veteran ? veteranA : 1.0f, veteran ? veteranB : otherB);
+    addClassicPoints(mng, ship, veteran ? 2.0f : 1.0f, veteran ? veteranB : otherB);
     killCount += 1;
   }
 }
@@ -310,7 +303,24 @@ void startBigBeam(PlayerMng& mng, PlayerObj& ship, int32_t ammo, float poolCost)
 
 // The big beams' own step of the shot animation, in one-player Classic where no glow drives it.
 void advanceBeamAnimation(PlayerMng& mng, PlayerObj& ship) {
-  if (isClassic() && playerCount == 1 && !isPaused()) ship.animPhase = advancePhase(ship.animPhase, mng.dt);
+  if (isClassic() && playerCount == 1 && !isPaused()) ship.animPhase = advanceAnimPhase(ship.animPhase, mng.dt);
+}
+
+// A running big beam's timer step: the beams last twice as long outside Classic.
+float bigBeamStep(const PlayerMng& mng) { return isClassic() ? mng.dt : 0.5f * mng.dt; }
+
+// What the two big beams share after their width: animation and scroll, then
+// the kills in Classic or damage over time in the band of half-height yHalf.
+void runBigBeamHits(PlayerMng& mng, int32_t index, float yHalf, float minX, float veteranB, float otherB,
+                    float damage) {
+  PlayerObj& ship = mng.players[index];
+  advanceBeamAnimation(mng, ship);
+  if (!isPaused()) ship.beamScroll -= 0.13332f * mng.dt;
+  if (isClassic()) {
+    if (netMode != NM_CLIENT) classicRowKills(mng, ship, yHalf, minX, veteranB, otherB);
+  } else if (!isPaused()) {
+    applyBeamDamage(mng, index, 2.0f, damage, yHalf);
+  }
 }
 
 bool classicAmmo(PlayerMng& mng, const PlayerObj& ship, int32_t moreThan, float poolMoreThan) {
@@ -331,18 +341,12 @@ void advanceWideBeam(PlayerMng& mng, int32_t index, bool classicInput, BeamFrame
     startBigBeam(mng, ship, 1, 50.0f);
     requestSound(SND_WIDEBEAM);
   } else if (!isPaused()) {
-    ship.wideBeamTimer -= isClassic() ? mng.dt : 0.5f * mng.dt;
+    ship.wideBeamTimer -= bigBeamStep(mng);
   }
   ship.beamWidth = wideBeamWidth(ship.wideBeamTimer, ship.beamWidth);
   frame.wideBeam = true;
   frame.wideBeamWidth = ship.beamWidth;
-  advanceBeamAnimation(mng, ship);
-  if (!isPaused()) ship.beamScroll -= 0.13332f * mng.dt;
-  if (isClassic()) {
-    if (netMode != NM_CLIENT) classicRowKills(mng, ship, 2.5f, -7.5f, 2.0f, 6.0f, 5.0f);
-  } else if (!isPaused()) {
-    applyBeamDamage(mng, index, 2.0f, mng.wideBeamDamage, 2.5f);
-  }
+  runBigBeamHits(mng, index, 2.5f, -7.5f, 6.0f, 5.0f, mng.wideBeamDamage);
   if (ship.wideBeamTimer <= 0.0f) ship.wideBeamRequest = 0;
 }
 
@@ -359,18 +363,12 @@ void advanceOmega(PlayerMng& mng, int32_t index, bool classicInput, BeamFrame& f
     startScreenFlash();
     requestSound(SND_OMEGABEAM);
   } else if (!isPaused()) {
-    ship.omegaTimer -= isClassic() ? mng.dt : 0.5f * mng.dt;
+    ship.omegaTimer -= bigBeamStep(mng);
   }
   ship.beamWidth = omegaWidth(ship.omegaTimer, ship.beamWidth);
   frame.omega = true;
   frame.omegaWidth = ship.beamWidth;
-  advanceBeamAnimation(mng, ship);
-  if (!isPaused()) ship.beamScroll -= 0.13332f * mng.dt;
-  if (isClassic()) {
-    if (netMode != NM_CLIENT) classicRowKills(mng, ship, 5.5f, -8.0f, 2.0f, 4.0f, 3.0f);
-  } else if (!isPaused()) {
-    applyBeamDamage(mng, index, 2.0f, mng.omegaDamage, 5.5f);
-  }
+  runBigBeamHits(mng, index, 5.5f, -8.0f, 4.0f, 3.0f, mng.omegaDamage);
   if (ship.omegaTimer <= 0.0f) ship.omegaRequest = 0;
 }
 
@@ -415,8 +413,6 @@ void drawQuad(float x0, float y0, float x1, float y1, float u0 = 0.0f, float v0 
 
 void bindTexture(int32_t slot) { glBindTexture(GL_TEXTURE_2D, textures[slot]); }
 
-constexpr int32_t kShotTextures[3] = {TEX_ANIMBULLET1, TEX_ANIMBULLET2, TEX_ANIMBULLET3};
-constexpr int32_t kShotMasks[3] = {TEX_ANIMBULLET1A, TEX_ANIMBULLET2A, TEX_ANIMBULLET3A};
 constexpr Rgba kWhite = {255, 255, 255, 255};
 constexpr Rgba kBlack = {0, 0, 0, 255};
 
@@ -433,7 +429,7 @@ void drawDarkCore(float x0, float noseX, float noseHalf, float w) {
 }
 
 void drawNoseGlow(const PlayerObj& ship, float g, const Rgba& colour) {
-  bindTexture(kShotTextures[animFrame(ship.animPhase)]);
+  bindTexture(shotTexture(ship.animPhase));
   setColour(colour);
   drawQuad(-1.5f - 3.5f * g, -1.25f * g, -1.5f + 3.5f * g, 1.25f * g);
 }
@@ -449,13 +445,12 @@ void drawSparks(const PlayerObj& ship, float w) {
 }
 
 void drawNoseFlare(const PlayerObj& ship, float x0, float x1, float half, const Rgba& colour) {
-  const int frameNo = animFrame(ship.animPhase);
   glBlendFunc(GL_DST_COLOR, GL_ZERO);
-  bindTexture(kShotMasks[frameNo]);
+  bindTexture(shotMaskTexture(ship.animPhase));
   setColour(kWhite);
   drawQuad(x0, -half, x1, half);
   glBlendFunc(GL_ONE, GL_ONE);
-  bindTexture(kShotTextures[frameNo]);
+  bindTexture(shotTexture(ship.animPhase));
   setColour(colour);
   drawQuad(x0, -half, x1, half);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -484,24 +479,12 @@ void runBeams(PlayerMng& mng) {
   }
 }
 
-// Screen space with the shake: where the glows and markers sit on a ship.
-void drawShipGlowQuad(const PlayerObj& ship, const Rgba& colour) {
-  glPushMatrix();
-  glLoadIdentity();
-  glTranslatef(shakeX, shakeY, 0.0f);
-  glTranslatef(ship.x, ship.y, -20.0f);
-  bindTexture(kShotTextures[animFrame(ship.animPhase)]);
-  setColour(colour);
-  drawMesh(playerMng.markerQuad, 1.0f);
-  glPopMatrix();
-}
-
 }  // namespace
 
 void updateShipHyper(PlayerObj& ship, bool fire1, bool fire2, bool fire3) {
   if (ship.hyperActive) {
     runHyperMode(ship, fire2, fire3);
-  } else if (isFlying(ship)) {
+  } else if (isShipFlying(ship)) {
     fillHyperEnergy(ship, fire1, fire2, fire3);
   } else if (ship.hyperEnergy > 0.0f) {
     ship.hyperEnergy -= 0.5f * ship.dt;
@@ -522,11 +505,11 @@ void updateBeamSpeedFactors() {
   if (isClassic() || !playerMng.players) return;
   for (int i = 0; i < playedShipCount(); ++i) {
     PlayerObj& ship = playerMng.players[i];
-    if (ship.laserTimer > 0.0f && ship.laserTimer <= 5.0f)
+    if (laserFiring(ship))
       ship.moveFactor = 0.75f;
-    else if (ship.wideBeamTimer > 0.0f && ship.wideBeamTimer <= 30.0f)
+    else if (ship.wideBeamTimer > 0.0f && ship.wideBeamTimer <= kWideBeamLength)
       ship.moveFactor = 0.5f;
-    else if (ship.omegaTimer > 0.0f && ship.omegaTimer <= 50.0f)
+    else if (ship.omegaTimer > 0.0f && ship.omegaTimer <= kOmegaLength)
       ship.moveFactor = 0.25f;
     else
       ship.moveFactor = recoveryFactor(ship);
@@ -650,12 +633,13 @@ void drawHyperGlow() {
   for (int i = 0; i < playedShipCount(); ++i) {
     PlayerObj& ship = playerMng.players[i];
     if (ship.hyperEnergy <= 250.0f && !ship.hyperActive) continue;
-    if (isFlying(ship)) {
+    if (isShipFlying(ship)) {
       const Rgba hyper = i == 0 ? Rgba{255, 255, 0, 128} : Rgba{255, 255, 100, 128};
       const Rgba filling = i == 0 ? Rgba{128, 128, 128, 50} : Rgba{128, 128, 192, 50};
-      drawShipGlowQuad(ship, ship.hyperActive ? hyper : filling);
+      setColour(ship.hyperActive ? hyper : filling);
+      drawShipMarkerQuad(ship);
     }
-    if (!isPaused()) ship.animPhase = advancePhase(ship.animPhase, playerMng.dt);
+    if (!isPaused()) ship.animPhase = advanceAnimPhase(ship.animPhase, playerMng.dt);
   }
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

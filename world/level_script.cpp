@@ -4,6 +4,19 @@ std::ifstream levelFile;
 uint8_t levelScriptActive = 0;
 
 void initLevelScript() {}
-void closeLevelScript() {}
-bool openLevelScript(const char* /*path*/) { return false; }
+
+void closeLevelScript() {
+  if (levelFile.is_open()) levelFile.close();
+  levelFile.clear();
+}
+
+bool openLevelScript(const char* path) {
+  // A stream still open from an earlier run would refuse the new file.
+  closeLevelScript();
+  levelFile.open(path);
+  if (levelFile.is_open()) return true;
+  levelFile.clear();
+  return false;
+}
+
 void spawnLevelFileEnemies() {}

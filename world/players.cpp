@@ -215,6 +215,8 @@ int32_t playedShipCount() {
   return playerCount > 2 ? 2 : playerCount;
 }
 
+bool isShipFlying(const PlayerObj& ship) { return ship.state == PS_INVULNERABLE || ship.state == PS_ACTIVE; }
+
 void setPlayersFrameDelta(float dt) {
   playerMng.dt = dt;
   if (!playerMng.players) return;

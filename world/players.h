@@ -136,5 +136,7 @@ void drawPlayerShips();
 
 // The ships taking part: the first playerCount records.
 int32_t playedShipCount();
+// In play and under control: PS_INVULNERABLE or PS_ACTIVE.
+bool isShipFlying(const PlayerObj& ship);
 // Where a ship (0 or 1) is on the play plane, in world units.
 void getShipPosition(int ship, float& x, float& y);

@@ -55,8 +55,6 @@ constexpr int kKindMeshes[kPowerUpKindCount][2] = {{0, 1}, {2, -1}, {3, -1}, {5,
 PlayerObj* dropShipArray() { return dropShips ? dropShips : playerMng.players; }
 PlayerObj* pickupShipArray() { return pickupShips ? pickupShips : playerMng.players; }
 
-bool isFlying(const PlayerObj& ship) { return ship.state == PS_INVULNERABLE || ship.state == PS_ACTIVE; }
-
 int32_t pickupSound(int32_t kind) {
   if (kind == PU_SHIELD) return SND_PICKUP_HEALTH;
   return kind == PU_POINTS ? SND_PICKUP_STIMULUS_2 : SND_PICKUP_STIMULUS_1;
@@ -111,7 +109,7 @@ void PowerUpObj::checkPickup() {
   if (!ships || !(x > -11.0f)) return;
   for (int i = 0; i < playedShipCount(); ++i) {
     PlayerObj& ship = ships[i];
-    if (!isFlying(ship) || !(std::fabs(x - ship.x) < 1.4f) || !(std::fabs(ship.y - y) < 0.8f)) continue;
+    if (!isShipFlying(ship) || !(std::fabs(x - ship.x) < 1.4f) || !(std::fabs(ship.y - y) < 0.8f)) continue;
     applyPowerUpEffect(ship, kind);
     ship.hyperEnergy = std::min(ship.hyperEnergy, kFullEnergy);
     ship.score += 10.0f;

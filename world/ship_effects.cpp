@@ -27,10 +27,6 @@ float flameRoll = 0.0f;
 namespace {
 
 constexpr float kTrailLife = 1.5f;
-constexpr float kAnimCycle = 6.0f;
-constexpr int32_t kShotTextures[3] = {TEX_ANIMBULLET1, TEX_ANIMBULLET2, TEX_ANIMBULLET3};
-
-bool isFlying(const PlayerObj& ship) { return ship.state == PS_INVULNERABLE || ship.state == PS_ACTIVE; }
 
 void bindTexture(int32_t slot) { glBindTexture(GL_TEXTURE_2D, textures[slot]); }
 
@@ -119,7 +115,7 @@ void drawTrailNode(const PlayerObj& ship, const TrailNode& node, float yNewest, 
     glColor4ub(static_cast<GLubyte>(255 - c), c, c, alpha);
   else
     glColor4ub(c, c, static_cast<GLubyte>(255 - c), alpha);
-  if (isFlying(ship) || ship.state == PS_FLY_IN) {
+  if (isShipFlying(ship) || ship.state == PS_FLY_IN) {
     glTranslatef(-node.age, 0.0f, 0.0f);
     glRotatef(-ship.rotX, 1.0f, 0.0f, 0.0f);
     glRotatef(-ship.rotY, 0.0f, 1.0f, 0.0f);
@@ -284,29 +280,31 @@ void drawExhaustTrails() {
   glColor4ub(255, 255, 255, 255);
 }
 
+void drawShipMarkerQuad(const PlayerObj& ship) {
+  glPushMatrix();
+  glLoadIdentity();
+  glTranslatef(shakeX, shakeY, 0.0f);
+  glTranslatef(ship.x, ship.y, -20.0f);
+  bindTexture(shotTexture(ship.animPhase));
+  drawMesh(playerMng.markerQuad, 1.0f);
+  glPopMatrix();
+}
+
 void drawPlayerMarkers() {
   if (!playerMng.players || (playerCount != 2 && showPlayerMarkers != 1) || introCutsceneRequest > 0) return;
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   for (int i = 0; i < playedShipCount(); ++i) {
     PlayerObj& ship = playerMng.players[i];
-    if (!isFlying(ship)) continue;
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(shakeX, shakeY, 0.0f);
-    glTranslatef(ship.x, ship.y, -20.0f);
-    bindTexture(kShotTextures[animFrame(ship.animPhase)]);
+    if (!isShipFlying(ship)) continue;
     if (i == 0)
       glColor4ub(128, 128, 128, 128);
     else
       glColor4ub(0, 0, 255, 128);
-    drawMesh(playerMng.markerQuad, 1.0f);
-    glPopMatrix();
+    drawShipMarkerQuad(ship);
     // The charge glow and the hyper glow advance the phase while they show.
-    if (gameState != GS_PAUSED && ship.charge == 0.0f && ship.hyperEnergy <= 250.0f) {
-      ship.animPhase += playerMng.dt;
-      if (ship.animPhase > kAnimCycle) ship.animPhase -= kAnimCycle;
-    }
+    if (gameState != GS_PAUSED && ship.charge == 0.0f && ship.hyperEnergy <= 250.0f)
+      ship.animPhase = advanceAnimPhase(ship.animPhase, playerMng.dt);
   }
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
@@ -348,7 +346,7 @@ void drawExitEngineFlames() {
   flameRoll += 12.0f * playerMng.dt;
   for (int i = 0; i < playedShipCount(); ++i) {
     PlayerObj& ship = playerMng.players[i];
-    if (!isFlying(ship)) continue;
+    if (!isShipFlying(ship)) continue;
     drawEngineFlames(ship);
     drawBoostParticles(ship);
   }

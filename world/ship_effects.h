@@ -30,4 +30,7 @@ void drawHitSparks();
 bool advanceHitSparks(PlayerObj& ship);
 void drawExhaustTrails();
 void drawPlayerMarkers();
+// The marker quad on a ship in screen space (with the shake), textured by its
+// shot animation, in the current colour; the markers and the hyper glow share it.
+void drawShipMarkerQuad(const PlayerObj& ship);
 void drawExitEngineFlames();

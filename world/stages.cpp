@@ -68,20 +68,8 @@ void giveSpecialAmmo(int32_t amount) {
 
 // The Mission level file of the given level; the script drives the level when it opened.
 void openLevelFile(int32_t nextLevel) {
-  if (levelFile.is_open()) levelFile.close();
-  levelFile.clear();
-  levelFile.open("Levels/level" + std::to_string(nextLevel) + ".dat");
-  if (levelFile.is_open()) {
-    levelScriptActive = 1;
-  } else {
-    levelFile.clear();
-    levelScriptActive = 0;
-  }
-}
-
-void closeLevelFile() {
-  if (levelFile.is_open()) levelFile.close();
-  levelFile.clear();
+  const std::string path = "Levels/level" + std::to_string(nextLevel) + ".dat";
+  levelScriptActive = openLevelScript(path.c_str()) ? 1 : 0;
 }
 
 // Levels 1, 3, 5, 7: on to the intro of the next level.
@@ -156,7 +144,7 @@ void endAreaLevel() {
     }
     if (bossState() == BS_DEAD) {
       cancelPlayerChargeAndHyper();
-      closeLevelFile();
+      closeLevelScript();
       if (level <= 6) {
         levelScriptActive = 0;
         enemyMng.spawnTimer = 0.0f;

@@ -222,6 +222,15 @@ TEST_F(StageLogic, MissionOpensTheNextLevelFile) {
   EXPECT_EQ(levelScriptActive, 0);
   EXPECT_FALSE(levelFile.is_open());
 
+  // A run started over a level still open gets its file; an abandoned run closes it.
+  ASSERT_TRUE(openLevelScript("Levels/level2.dat"));
+  EXPECT_TRUE(openLevelScript("Levels/level2.dat"));
+  int32_t firstTime = 0;
+  EXPECT_TRUE(levelFile >> firstTime);
+  EXPECT_EQ(firstTime, 10);
+  closeLevelScript();
+  EXPECT_FALSE(levelFile.is_open());
+
   std::filesystem::current_path(before);
   std::filesystem::remove_all(dir);
 }
