@@ -15,9 +15,7 @@ record_title() {
   start_game
   wait_window >/dev/null || fail "no window"
   sleep "$2"
-  close_window
-  wait_exit
-  [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+  quit_cleanly
   [ -s "$wav" ] || fail "nothing was recorded"
 }
 
@@ -46,8 +44,6 @@ GAME_AUDIO="ALSOFT_DRIVERS=no_such_backend"
 start_game
 wait_window >/dev/null || fail "no window without a sound device"
 sleep 1
-close_window
-wait_exit
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS without a sound device"
+quit_cleanly 30 "without a sound device"
 [ "$(grep -c 'audio is disabled' "$GAME_LOG")" = 1 ] || fail "expected one line saying audio is disabled"
 echo "audio: ok"

@@ -50,15 +50,25 @@ DIFFICULTY_MENU='training'
 PILOT_ROW='=.{0,4}ilot'
 SHIP_SELECT='average class'
 
+# A new start of the game, from the title to the game-mode menu.
+open_game_modes() {
+  start_game
+  wait_window >/dev/null || fail "no window"
+  to_main_menu
+  advance Return "$TITLE_MENU" "$TOP_PAGE" "Singleplayer did not open the game-mode menu"
+}
+
+# From the game-mode menu's first row to the Survival page.
+open_survival_page() {
+  hold Down
+  wait_text "$TOP_PAGE_SURVIVAL" 20 || fail "no Survival row"
+  advance Return "$TOP_PAGE_SURVIVAL" "$SURVIVAL_PAGE" "no Survival page"
+}
+
 # --- Classic A, the first time -------------------------------------------
 echo "run 1: Classic A" >&2
-start_game
-wait_window >/dev/null || fail "no window"
-to_main_menu
-advance Return "$TITLE_MENU" "$TOP_PAGE" "Singleplayer did not open the game-mode menu"
-hold Down
-wait_text "$TOP_PAGE_SURVIVAL" 20 || fail "no Survival row"
-advance Return "$TOP_PAGE_SURVIVAL" "$SURVIVAL_PAGE" "no Survival page"
+open_game_modes
+open_survival_page
 advance Return "$SURVIVAL_PAGE" 'the protector' "the first choice of Classic A showed no help page"
 advance Return 'the protector' "$DIFFICULTY_MENU" "the help page did not lead to the difficulty menu"
 hold Down
@@ -76,10 +86,7 @@ quit_cleanly
 
 # --- Campaign: help page, difficulty, ship select, area 1 ------------------
 echo "run 2: Campaign" >&2
-start_game
-wait_window >/dev/null || fail "no window"
-to_main_menu
-advance Return "$TITLE_MENU" "$TOP_PAGE" "Singleplayer did not open the game-mode menu"
+open_game_modes
 advance Return "$TOP_PAGE" "$MISSION_PAGE" "no Mission page"
 advance Return "$MISSION_PAGE" 'the savior' "the first choice of Campaign showed no help page"
 advance Return 'the savior' "$DIFFICULTY_MENU" "the help page did not lead to the difficulty menu"
@@ -93,13 +100,8 @@ quit_cleanly
 
 # --- Classic A again: straight to the difficulty menu; then the closing page -
 echo "run 3: Classic A again, then quit" >&2
-start_game
-wait_window >/dev/null || fail "no window"
-to_main_menu
-advance Return "$TITLE_MENU" "$TOP_PAGE" "Singleplayer did not open the game-mode menu"
-hold Down
-wait_text "$TOP_PAGE_SURVIVAL" 20 || fail "no Survival row"
-advance Return "$TOP_PAGE_SURVIVAL" "$SURVIVAL_PAGE" "no Survival page"
+open_game_modes
+open_survival_page
 advance Return "$SURVIVAL_PAGE" "$DIFFICULTY_MENU" \
   "the second choice of Classic A did not go straight to the difficulty menu"
 advance Escape "$DIFFICULTY_MENU" "$SURVIVAL_PAGE" "back did not return to the Survival page"
@@ -112,6 +114,5 @@ advance Return "$TITLE_MENU" 'yes' "no quit question"
 hold Down
 advance Return 'yes' 'did you like the demo|full version' "no closing page"
 hold Return
-wait_exit 30
-[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+exit_cleanly
 echo "front end: ok"

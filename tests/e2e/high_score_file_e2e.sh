@@ -16,8 +16,7 @@ run_and_end() {  # $1: how the game is ended (close, TERM, INT)
     close) close_window ;;
     *) kill -"$1" "$GAME_PID" ;;
   esac
-  wait_exit 60
-  [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after $1"
+  exit_cleanly 60 "after $1"
 }
 
 whole_file() {
@@ -39,7 +38,7 @@ for signal in TERM INT; do
   cp "$WORK/lf.dat" "$SCORES"
   run_and_end "$signal"
   whole_file
-  [ "$(head -n1 "$SCORES" | tr -d '\r')" = "1 2 3 4321 5 7" ] || fail "the score did not survive SIGTERM"
+  [ "$(head -n1 "$SCORES" | tr -d '\r')" = "1 2 3 4321 5 7" ] || fail "the score did not survive SIG$signal"
 done
 
 # A file cut short: kept as nx2hiscores.dat.damaged, the new file whole.

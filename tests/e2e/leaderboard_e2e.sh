@@ -47,20 +47,18 @@ open_world_leaderboard() {
 }
 
 open_world_leaderboard
-for _ in $(seq 50); do [ -f "$GAME/args.txt" ] && break; sleep 0.1; done
-[ -f "$GAME/args.txt" ] || fail "the client was not started"
+poll 5 test -f "$GAME/args.txt" || fail "the client was not started"
 grep -qxF 'http://127.0.0.1:9/$(touch${IFS}pwned);touch${IFS}pwned2/leaderboards/get_score_raw.php?category=0' \
   "$GAME/args.txt" || fail "the address did not arrive whole: $(cat "$GAME/args.txt")"
 [ ! -e "$GAME/pwned" ] && [ ! -e "$GAME/pwned2" ] || fail "the address ran through a shell"
 grep -q 'loading scores' "$WORK/text.txt" || wait_text 'loading scores' 10 || fail "no waiting line"
-close_window
-wait_exit 60
+quit_cleanly 60
 
 # The real client and a server of our own with one entry in category 0.
 ln -sf "$(readlink -f "$GAME_SOURCE/Data/curl")" "$GAME/Data/curl"
 python3 "$(dirname "$0")/../fixtures/leaderboard_server.py" "$SALT" "$WORK/port" &
 SERVER_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/port" ] && break; sleep 0.1; done
+poll 10 test -s "$WORK/port" || fail "the test server did not start"
 PORT=$(cat "$WORK/port")
 key=$(printf 'Zed_9%s%s%s' 777 0 "$SALT" | md5sum | cut -d' ' -f1)
 curl -s "http://127.0.0.1:$PORT/leaderboards/new_score.php?key=$key&name=Zed_9&score=777&category=0" | head -n1 \

@@ -103,7 +103,6 @@ window_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
 
-
 # Politely closes the window, as its close button does.
 close_window() {
   wmctrl -c 'Nyxarion 2'
@@ -124,11 +123,17 @@ wait_exit() {
   fail "the game did not end within ${timeout}s"
 }
 
-# quit_cleanly [TIMEOUT=30]: closes the window and expects a clean exit.
+# exit_cleanly [TIMEOUT=30] [WHEN]: waits for the game to end and expects
+# status 0; WHEN says in the failure what ended it.
+exit_cleanly() {
+  wait_exit "${1:-30}"
+  [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS${2:+ $2}"
+}
+
+# quit_cleanly [TIMEOUT=30] [WHEN]: closes the window and expects a clean exit.
 quit_cleanly() {
   close_window
-  wait_exit "${1:-30}"
-  [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS"
+  exit_cleanly "$@"
 }
 
 settings_line() {

@@ -58,7 +58,7 @@ moving() {
 
 # Ends the test with what was last read, and keeps that shot for a look.
 fail_read() {
-  cp "$WORK/shot.png" /tmp/nx2-pause-e2e-last.png 2>/dev/null || true
+  cp "$WORK/shot.png" "$LAST_SHOT" 2>/dev/null || true
   fail "$1; last read: $(cat "$WORK/text.txt" 2>/dev/null)"
 }
 

@@ -11,10 +11,7 @@ set_setting_line 1 "Resolution=800x600"
 start_game
 win=$(wait_window) || fail "no window"
 [ "$(window_size "$win")" = "800x600" ] || fail "windowed size is $(window_size "$win")"
-close_window
-wait_exit
-status=$EXIT_STATUS
-[ "$status" = 0 ] || fail "exit status $status"
+quit_cleanly
 [ "$(settings_line 3)" = "Fullscreen=No" ] || fail "saved $(settings_line 3)"
 
 # Waits until a window other than $1 is shown: the re-created one.
@@ -35,19 +32,13 @@ win=$(wait_window) || fail "no window"
 xdotool key --window "$win" alt+Return
 now=$(wait_new_window "$win") || fail "Alt+Enter did not re-create the window"
 [ "$(window_size "$now")" = "1024x768" ] || fail "fullscreen size is $(window_size "$now")"
-close_window
-wait_exit
-status=$EXIT_STATUS
-[ "$status" = 0 ] || fail "exit status $status"
+quit_cleanly
 [ "$(settings_line 3)" = "Fullscreen=Yes" ] || fail "after Alt+Enter saved $(settings_line 3)"
 
 start_game
 win=$(wait_window) || fail "no window"
 xdotool key --window "$win" alt+Return
 wait_new_window "$win" >/dev/null || fail "Alt+Enter did not re-create the window"
-close_window
-wait_exit
-status=$EXIT_STATUS
-[ "$status" = 0 ] || fail "exit status $status"
+quit_cleanly
 [ "$(settings_line 3)" = "Fullscreen=No" ] || fail "after Alt+Enter from fullscreen saved $(settings_line 3)"
 echo "window: ok"

@@ -4,9 +4,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
-#include <memory>
 
 #include "frontend/hud.h"
 #include "frontend/pause.h"
@@ -16,6 +14,7 @@
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "render/textures.h"
+#include "tests/frontend/play_fixture.h"
 #include "tests/gl_context.h"
 #include "tests/gl_pixels.h"
 #include "tests/gl_scene.h"
@@ -26,7 +25,7 @@
 
 namespace {
 
-class HudPicture : public ::testing::Test {
+class HudPicture : public PlayTest {
  protected:
   static void SetUpTestSuite() {
     sizeTestWindow();
@@ -39,27 +38,8 @@ class HudPicture : public ::testing::Test {
   }
   void SetUp() override {
     useGameDrawDefaults();
-    savedShips = playerMng.players;
-    savedBoss = enemyMng.boss;
-    shipStore.reset(new PlayerObj[2]);
-    bossStore.reset(new BossObj);
-    playerMng.players = shipStore.get();
-    enemyMng.boss = bossStore.get();
-    std::memset(keyDown, 0, sizeof keyDown);
-    gameState = GS_PLAYING;
-    gameMode = GM_ENHANCED;
-    modeVariant = 0;
-    playerCount = 1;
-    level = 1;
-    stageNumber = 1;
-    killCount = 0;
-    hudDelta = 1.0f;
-    initHudItems();
+    PlayTest::SetUp();
     clearToBlack();
-  }
-  void TearDown() override {
-    playerMng.players = savedShips;
-    enemyMng.boss = savedBoss;
   }
   PlayerObj& ship() { return playerMng.players[0]; }
 
@@ -86,11 +66,6 @@ class HudPicture : public ::testing::Test {
   static bool white(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
   static bool red(Pixel p) { return p.r > 150 && p.g < 40 && p.b < 40; }
   static int rowY(float v) { return static_cast<int>(toScreenY(v)); }
-
-  std::unique_ptr<PlayerObj[]> shipStore;
-  std::unique_ptr<BossObj> bossStore;
-  PlayerObj* savedShips = nullptr;
-  BossObj* savedBoss = nullptr;
 };
 
 TEST_F(HudPicture, ShieldMeterIsGreenWhenFullAndRedWhenLow) {

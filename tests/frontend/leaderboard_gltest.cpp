@@ -4,15 +4,13 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
-
-#include <unistd.h>
 
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
@@ -27,9 +25,11 @@
 #include "platform/system/sys_process.h"
 #include "render/fonts.h"
 #include "render/layout.h"
+#include "tests/frontend/score_fixture.h"
 #include "tests/gl_context.h"
 #include "tests/gl_pixels.h"
 #include "tests/gl_scene.h"
+#include "tests/input_reset.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
 #include "world/players.h"
@@ -38,7 +38,7 @@ namespace {
 
 const char* const kTestSalt = "TestSalt1234";
 
-class LeaderboardPicture : public ::testing::Test {
+class LeaderboardPicture : public ScoreFolderTest {
  protected:
   static void SetUpTestSuite() {
     sizeTestWindow();
@@ -47,25 +47,16 @@ class LeaderboardPicture : public ::testing::Test {
   static void TearDownTestSuite() { deleteFonts(); }
 
   void SetUp() override {
-    gameFolder = std::filesystem::current_path();
-    dir = std::filesystem::temp_directory_path() /
-          (std::string("nx2-leaderboard-gl-") + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::create_directory_symlink(gameFolder / "Data", dir / "Data");
-    std::filesystem::current_path(dir);
+    ScoreFolderTest::SetUp();
+    // The client runs as Data/curl from the game's folder.
+    std::filesystem::create_directory_symlink(previous / "Data", dir / "Data");
     ships.reset(new PlayerObj[2]);
     savedShips = playerMng.players;
     playerMng.players = ships.get();
-    std::memset(keyDown, 0, sizeof keyDown);
-    const int32_t bindings[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
-    std::memcpy(keyBindings, bindings, sizeof bindings);
-    for (ControlState& c : playerControls) c = ControlState();
+    resetInput();
     netMode = NM_OFF;
     gameMode = GM_ENHANCED;
-    modeVariant = 0;
     difficulty = DIFF_PILOT;
-    playerCount = 1;
     stageNumber = 3;
     scoreCategory = 9;
     initialsEntryActive = scoreInsertPending = 0;
@@ -82,8 +73,7 @@ class LeaderboardPicture : public ::testing::Test {
     stopServer();
     playerMng.players = savedShips;
     leaderboardConfig = {};
-    std::filesystem::current_path(gameFolder);
-    std::filesystem::remove_all(dir);
+    ScoreFolderTest::TearDown();
   }
 
   void startServer() {
@@ -140,15 +130,10 @@ class LeaderboardPicture : public ::testing::Test {
     const int y0 = static_cast<int>(toScreenY(v)) - 4, h = 28;
     return countPixels(x0, y0, x1, y0 + h, match);
   }
-  static std::string readWholeAnswer() {
-    std::ifstream in(kUploadAnswerFile, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
   static bool white(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
   static bool yellow(Pixel p) { return p.r > 200 && p.g > 200 && p.b < 60; }
   static bool orange(Pixel p) { return p.r > 200 && p.g > 80 && p.g < 170 && p.b < 60; }
 
-  std::filesystem::path gameFolder, dir;
   std::unique_ptr<PlayerObj[]> ships;
   PlayerObj* savedShips = nullptr;
   SysProcess* server = nullptr;
@@ -199,7 +184,7 @@ TEST_F(LeaderboardPicture, ServerGoneScreensKeepWaiting) {
   gameState = GS_GAME_OVER;
   select(GO_UPLOAD_SCORE);
   EXPECT_FALSE(framesUntil([] { return !uploadPolling; }, 3.0));
-  EXPECT_EQ(readWholeAnswer(), "empty");
+  EXPECT_EQ(readWholeFile(kUploadAnswerFile), "empty");
   EXPECT_STREQ(uploadResultText(), "Getting world leaderboard info...");
 
   select(GO_VIEW_LEADERBOARD);

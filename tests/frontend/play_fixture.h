@@ -3,7 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 #include "audio/sound.h"
@@ -14,6 +13,7 @@
 #include "platform/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
+#include "tests/input_reset.h"
 #include "world/boss.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
@@ -33,10 +33,7 @@ class PlayTest : public ::testing::Test {
     bossStore.reset(new BossObj);
     playerMng.players = ships;
     enemyMng.boss = bossStore.get();
-    std::memset(keyDown, 0, sizeof keyDown);
-    for (ControlState& c : playerControls) c = ControlState();
-    const int32_t defaults[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
-    std::memcpy(keyBindings, defaults, sizeof keyBindings);
+    resetInput();
     for (auto& r : soundRequests) r = 0;
     transitionIn = transitionOut = 0;
     transitionOutKind = 0;

@@ -20,7 +20,7 @@ struct Box {
 
 class TextOnScreen : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { buildFonts(24, 48, 16); }
+  static void SetUpTestSuite() { buildTestFonts(); }
   static void TearDownTestSuite() { deleteFonts(); }
 
   void SetUp() override {

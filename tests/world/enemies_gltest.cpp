@@ -3,7 +3,6 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-
 #include "platform/dispatch.h"
 #include "platform/window.h"
 #include "render/simple_models.h"

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "audio/sound.h"
 #include "net/state.h"
 #include "platform/dispatch.h"
 #include "platform/input.h"
+#include "tests/input_reset.h"
 #include "world/boss.h"
 #include "world/bolts.h"
 #include "world/cutscenes.h"
@@ -51,10 +51,7 @@ class PlayerTest : public ::testing::Test {
     levelScriptActive = 0;
     particles = 2.0f;
     shakeTimer = 0.0f;
-    std::memset(keyDown, 0, sizeof keyDown);
-    const int32_t bindings[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
-    std::memcpy(keyBindings, bindings, sizeof bindings);
-    for (ControlState& c : playerControls) c = ControlState();
+    resetInput();
     clearSounds();
     clearObjList(enemyMng.enemies, enemyMng.enemies);
     clearObjList(enemyMng.bullets, enemyMng.bullets);

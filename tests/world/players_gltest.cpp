@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-
 #include "frontend/ship_select.h"
 #include "platform/dispatch.h"
 #include "render/meshes.h"

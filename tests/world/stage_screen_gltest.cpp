@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/hud.h"

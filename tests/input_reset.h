@@ -1,0 +1,15 @@
+// Input as the game starts with it, for fixtures that begin from a clean
+// slate: no key held, fresh control records and the default key bindings.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/input.h"
+
+inline void resetInput() {
+  std::memset(keyDown, 0, sizeof keyDown);
+  for (ControlState& c : playerControls) c = ControlState();
+  const int32_t defaults[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
+  std::memcpy(keyBindings, defaults, sizeof keyBindings);
+}
