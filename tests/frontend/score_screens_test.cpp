@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "audio/sound.h"
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
@@ -13,6 +11,7 @@
 #include "platform/dispatch.h"
 #include "platform/input.h"
 #include "score_fixture.h"
+#include "tests/input_reset.h"
 
 namespace {
 
@@ -20,10 +19,7 @@ class ScreenTest : public ScoreFolderTest {
  protected:
   void SetUp() override {
     ScoreFolderTest::SetUp();
-    std::memset(keyDown, 0, sizeof keyDown);
-    const int32_t bindings[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
-    std::memcpy(keyBindings, bindings, sizeof bindings);
-    for (ControlState& c : playerControls) c = ControlState();
+    resetInput();
     netMode = NM_OFF;
     levelSelectStart = 0;
     screenDelta = 1.0f;

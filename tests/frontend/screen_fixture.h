@@ -3,21 +3,17 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "audio/sound.h"
 #include "frontend/menu.h"
 #include "frontend/transition.h"
 #include "platform/dispatch.h"
 #include "platform/input.h"
+#include "tests/input_reset.h"
 
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(keyDown, 0, sizeof keyDown);
-    for (ControlState& c : playerControls) c = ControlState();
-    const int32_t defaults[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
-    std::memcpy(keyBindings, defaults, sizeof keyBindings);
+    resetInput();
     clearSounds();
     initScreenTransition();
     transitionIn = 0;  // the start-up uncover is tested on its own
