@@ -1,7 +1,7 @@
 #include "bench/busy_scene.h"
 
 #include "frontend/high_scores.h"
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/input.h"
 #include "world/enemy_manager.h"
 #include "world/enemy_shots.h"

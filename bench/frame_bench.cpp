@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "bench/busy_scene.h"
-#include "platform/app.h"
-#include "platform/dispatch.h"
+#include "game/app.h"
+#include "game/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/system/sys_window.h"
 #include "platform/window.h"

@@ -4,9 +4,9 @@
 #include "frontend/high_scores.h"
 #include "frontend/ship_select.h"
 #include "frontend/transition.h"
-#include "platform/dispatch.h"
 #include "render/fonts.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 #include "world/players.h"
 #include "world/stages.h"
 

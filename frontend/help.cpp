@@ -5,10 +5,9 @@
 #include "audio/sound.h"
 #include "frontend/controls_screen.h"
 #include "frontend/quit_credits.h"
-#include "platform/app.h"
-#include "platform/dispatch.h"
 #include "platform/input.h"
 #include "render/fonts.h"
+#include "world/game_state.h"
 
 int32_t helpPage = 1;
 uint8_t helpThenDifficulty = 0;

@@ -9,11 +9,11 @@
 #include "frontend/high_scores.h"
 #include "frontend/leaderboard.h"
 #include "frontend/menu.h"
-#include "platform/dispatch.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 #include "world/players.h"
 
 uint8_t scoreInsertPending = 0;

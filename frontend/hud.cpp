@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "audio/sound.h"
-#include "platform/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -16,6 +15,7 @@
 #include "world/boss.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 #include "world/players.h"
 #include "world/stages.h"
 

@@ -10,10 +10,10 @@
 #include "frontend/leaderboard.h"
 #include "frontend/menu.h"
 #include "frontend/transition.h"
-#include "platform/dispatch.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 
 uint8_t worldScoresLoaded = 0;
 int32_t worldScoresPage = 0;

@@ -3,9 +3,9 @@
 #include "audio/sound.h"
 #include "frontend/help.h"
 #include "frontend/level_select.h"
-#include "platform/dispatch.h"
 #include "render/fonts.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 #include "world/stages.h"
 
 int32_t modeMenuPage = MMP_TOP;

@@ -10,10 +10,10 @@
 #include "frontend/high_scores.h"
 #include "frontend/menu.h"
 #include "frontend/transition.h"
-#include "platform/dispatch.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
+#include "world/game_state.h"
 
 int32_t onlineName[12] = {};
 int32_t onlineNameLength = 0;

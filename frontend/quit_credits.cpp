@@ -7,9 +7,9 @@
 #include "frontend/stage_clear.h"
 #include "frontend/transition.h"
 #include "net/state.h"
-#include "platform/dispatch.h"
 #include "platform/input.h"
 #include "render/fonts.h"
+#include "world/game_state.h"
 
 namespace {
 

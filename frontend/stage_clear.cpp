@@ -5,12 +5,12 @@
 #include "audio/sound.h"
 #include "frontend/transition.h"
 #include "net/state.h"
-#include "platform/dispatch.h"
 #include "platform/input.h"
 #include "render/environment.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 #include "world/players.h"
 #include "world/shake.h"
 

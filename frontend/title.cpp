@@ -5,11 +5,11 @@
 #include "frontend/high_score_screen.h"
 #include "frontend/mode_menu.h"
 #include "frontend/transition.h"
-#include "platform/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 #include "world/players.h"
 #include "world/stages.h"
 

@@ -7,11 +7,11 @@
 
 #include "frontend/menu.h"
 #include "net/state.h"
-#include "platform/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
 #include "render/textures.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 #include "world/players.h"
 
 uint8_t keyDown[256] = {};

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/dispatch.h"
 #include "render/environment.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 #include "world/random.h"
 
 int32_t scrollingScenery = 0;

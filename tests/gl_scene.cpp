@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/window.h"
 #include "render/fonts.h"
 #include "render/simple_models.h"

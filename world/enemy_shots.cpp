@@ -7,11 +7,11 @@
 #include "audio/sound.h"
 #include "net/mirrors.h"
 #include "net/state.h"
-#include "platform/dispatch.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "world/enemies.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 #include "world/players.h"
 #include "world/ship_control.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "net/protocol.h"
-#include "platform/dispatch.h"
 #include "render/environment.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 #include "world/players.h"
 #include "world/random.h"
 

@@ -8,10 +8,10 @@
 #include "frontend/online_name.h"
 #include "net/protocol.h"
 #include "net/state.h"
-#include "platform/dispatch.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
+#include "world/game_state.h"
 
 MessageMng messageMng;
 

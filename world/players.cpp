@@ -5,7 +5,6 @@
 #include "frontend/ship_select.h"
 #include "frontend/stage_clear.h"
 #include "net/state.h"
-#include "platform/dispatch.h"
 #include "platform/window.h"
 #include "render/layout.h"
 #include "render/meshes.h"
@@ -15,6 +14,7 @@
 #include "render/textures.h"
 #include "world/cutscenes.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 
 PlayerMng playerMng;
 float playerSpeedFactor = 1.0f;

@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "frontend/stage_clear.h"
-#include "platform/dispatch.h"
 #include "render/environment.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"
@@ -16,6 +15,7 @@
 #include "world/cutscenes.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
+#include "world/game_state.h"
 #include "world/players.h"
 #include "world/random.h"
 #include "world/shake.h"

@@ -8,7 +8,7 @@
 #include "frontend/help.h"
 #include "frontend/mode_menu.h"
 #include "frontend/ship_select.h"
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "render/fonts.h"
 #include "screen_picture.h"
 #include "tests/gl_context.h"

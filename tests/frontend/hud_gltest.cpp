@@ -9,7 +9,7 @@
 #include "frontend/hud.h"
 #include "frontend/pause.h"
 #include "frontend/stage_clear.h"
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"

@@ -8,7 +8,7 @@
 #include "frontend/level_select.h"
 #include "frontend/mode_menu.h"
 #include "frontend/ship_select.h"
-#include "platform/app.h"
+#include "game/app.h"
 #include "screen_fixture.h"
 #include "world/game_setup.h"
 #include "world/players.h"

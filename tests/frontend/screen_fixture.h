@@ -6,7 +6,7 @@
 #include "audio/sound.h"
 #include "frontend/menu.h"
 #include "frontend/transition.h"
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/input.h"
 #include "tests/input_reset.h"
 

@@ -6,7 +6,7 @@
 #include "frontend/menu_background.h"
 #include "frontend/quit_credits.h"
 #include "frontend/title.h"
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "render/fonts.h"
 #include "render/textures.h"
 #include "screen_picture.h"

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/input.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "frontend/menu.h"
+#include "game/dispatch.h"
 #include "net/state.h"
-#include "platform/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
 #include "world/game_setup.h"

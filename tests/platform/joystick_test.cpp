@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/input.h"
 
 namespace {

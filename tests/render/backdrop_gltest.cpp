@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
 #include "render/clouds.h"

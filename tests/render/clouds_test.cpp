@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/window.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/window.h"
 #include "render/layout.h"
 

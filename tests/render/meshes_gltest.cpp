@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/window.h"
 #include "render/layout.h"
 #include "render/meshes.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "render/environment.h"
 #include "world/random.h"
 

@@ -3,7 +3,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/window.h"
 #include "render/simple_models.h"
 #include "render/textures.h"

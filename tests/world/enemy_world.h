@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound.h"
+#include "game/dispatch.h"
 #include "net/state.h"
-#include "platform/dispatch.h"
 #include "render/simple_models.h"
 #include "world/boss.h"
 #include "world/enemies.h"

@@ -4,7 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "world/random.h"
 
 namespace {

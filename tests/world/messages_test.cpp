@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/input.h"
 
 namespace {

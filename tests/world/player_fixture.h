@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "audio/sound.h"
+#include "game/dispatch.h"
 #include "net/state.h"
-#include "platform/dispatch.h"
 #include "platform/input.h"
 #include "tests/input_reset.h"
-#include "world/boss.h"
 #include "world/bolts.h"
+#include "world/boss.h"
 #include "world/cutscenes.h"
 #include "world/enemy_manager.h"
 #include "world/explosions.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/ship_select.h"
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"
 #include "render/textures.h"

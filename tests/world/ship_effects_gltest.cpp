@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "platform/input.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"

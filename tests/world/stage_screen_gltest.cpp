@@ -6,7 +6,7 @@
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/hud.h"
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 #include "render/environment.h"
 #include "render/fonts.h"
 #include "render/layout.h"

@@ -1,4 +1,4 @@
-#include "platform/app.h"
+#include "game/app.h"
 
 #include <cstdio>
 #include <mutex>
@@ -10,9 +10,9 @@
 #include "frontend/menu_background.h"
 #include "frontend/settings_screen.h"
 #include "frontend/transition.h"
+#include "game/dispatch.h"
 #include "net/sockets.h"
 #include "net/state.h"
-#include "platform/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
 #include "platform/settings.h"
@@ -32,8 +32,6 @@
 #include "world/players.h"
 #include "world/powerups.h"
 #include "world/random.h"
-
-uint8_t quitRequested = 0;
 
 namespace {
 

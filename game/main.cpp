@@ -1,3 +1,3 @@
-#include "platform/app.h"
+#include "game/app.h"
 
 int main() { return runGame(); }

@@ -1,4 +1,4 @@
-// The two passes of every frame: the world's update and its drawing.
+// The game-state table: which screen or play phase runs this frame.
 #pragma once
 #include <cstdint>
 
@@ -31,9 +31,7 @@ enum GameState {
 };
 
 extern int32_t gameState;
+extern uint8_t quitRequested;  // ends the main loop at its next pass
 
 // Menu-like states: the backdrop turns towards the viewer and the tunnel runs.
 inline bool isMenuLikeState(int32_t state) { return state < GS_PLAYING || state == GS_STAGE_CLEAR; }
-
-int32_t updateFrame();
-int32_t drawFrame();

@@ -2,8 +2,6 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t quitRequested;  // ends the loop at the next pass
-
 // Runs the whole program and returns its exit status.
 int runGame();
 

@@ -1,4 +1,4 @@
-#include "platform/dispatch.h"
+#include "game/dispatch.h"
 
 #include <epoxy/gl.h>
 
@@ -45,8 +45,6 @@
 #include "world/ship_control.h"
 #include "world/ship_effects.h"
 #include "world/stages.h"
-
-int32_t gameState = GS_TITLE;
 
 namespace {
 

@@ -1,0 +1,8 @@
+// The two passes of every frame: the world's update and its drawing.
+#pragma once
+#include <cstdint>
+
+#include "world/game_state.h"
+
+int32_t updateFrame();
+int32_t drawFrame();
