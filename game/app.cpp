@@ -96,11 +96,11 @@ bool runFrame() {
   updateControls();
   updateMouseSteering();
   {
-    std::lock_guard<std::mutex> hold(worldLock);
+    WorldLockHold hold;
     updateFrame();
   }
   {
-    std::lock_guard<std::mutex> hold(worldLock);
+    WorldLockHold hold;
     drawFrame();
   }
   drawMouseCursor();

@@ -1,8 +1,33 @@
 #include "net/state.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 int32_t netMode = NM_OFF;
 int32_t netPhase = 0;
 std::mutex worldLock;
+
+namespace {
+thread_local bool holdsWorldLock = false;
+}
+
+WorldLockHold::WorldLockHold() {
+  worldLock.lock();
+  holdsWorldLock = true;
+}
+
+WorldLockHold::~WorldLockHold() {
+  holdsWorldLock = false;
+  worldLock.unlock();
+}
+
+bool worldLockHeldHere() { return holdsWorldLock; }
+
+void requireWorldLock(const char* who) {
+  if (holdsWorldLock) return;
+  std::fprintf(stderr, "nyxarion2: %s called without the world lock\n", who);
+  std::abort();
+}
 std::string netEvents;
 std::mutex netEventMutex;
 

@@ -13,6 +13,20 @@ extern int32_t netPhase;
 // Held by the main thread around its update and draw passes, and by a
 // network thread around every change it makes to game state.
 extern std::mutex worldLock;
+// Holds worldLock for a scope and marks the calling thread as its holder, so
+// that the entry points a network thread calls can check they run under it.
+class WorldLockHold {
+ public:
+  WorldLockHold();
+  ~WorldLockHold();
+  WorldLockHold(const WorldLockHold&) = delete;
+  WorldLockHold& operator=(const WorldLockHold&) = delete;
+};
+// The calling thread holds worldLock through a WorldLockHold.
+bool worldLockHeldHere();
+// Ends the program with a message naming `who` when the calling thread does
+// not hold worldLock: game state written without it would race the main thread.
+void requireWorldLock(const char* who);
 // This side's outgoing events, taken into the next message; guarded by netEventMutex.
 extern std::string netEvents;
 extern std::mutex netEventMutex;

@@ -1,11 +1,17 @@
-// The script linter: reads the enemy data of a Levels folder with the game's
-// own readers and reports every record the game would drop or misread, and
-// values that would make an enemy misbehave. Exit status 1 when anything is
-// reported.
+// The script linter: reads the enemy data and the cutscenes of a Levels folder
+// with the game's own readers and reports every record the game would drop or
+// misread, and values that would make an enemy or a cutscene misbehave. Exit
+// status 1 when anything is reported.
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "render/fonts.h"
+#include "world/cutscene_scripts.h"
+#include "world/dialogue_box.h"
 #include "world/enemy_manager.h"
 
 namespace {
@@ -70,11 +76,189 @@ void checkDefinitions(const EnemyDef* defs, ScriptNotes& notes, const std::strin
   }
 }
 
+
+// --- Cutscenes ----------------------------------------------------------------
+
+// Where a ship track may leave a ship; beyond it the player parks the ship.
+constexpr float kShipAreaLeft = -9.0f, kShipAreaRight = 5.0f, kShipAreaBottom = -5.0f, kShipAreaTop = 7.0f;
+constexpr float kShipCoordinate = 999.0f;
+
+enum TrackFileKind { TF_CAMERA, TF_ROTATION, TF_LIGHT, TF_SHIP_MOVE };
+
+std::string keyWhere(int number) { return "key " + std::to_string(number); }
+
+// A keyframe track: the keys are read as the tracks read them (whole keys of
+// seven numbers), then checked.
+void lintTrackFile(const std::string& path, TrackFileKind kind, ScriptNotes& notes) {
+  std::ifstream in(path);
+  MotionKey* const head = readMotionKeys(in, path, &notes);
+  if (!head) {
+    notes.push_back({path, 0, "holds no key"});
+    return;
+  }
+  int number = 0;
+  const MotionKey* last = nullptr;
+  for (const MotionKey* key = head->next; key; key = key->next) {
+    ++number;
+    last = key;
+    if (!isEase(key->easeX) || !isEase(key->easeY) || !isEase(key->easeZ))
+      notes.push_back({path, 0, keyWhere(number) + " has an ease outside -1 to 2, so that axis stands still"});
+    if (key->duration < 0.0f)
+      notes.push_back({path, 0, keyWhere(number) + " has a negative duration; the next key loses that time"});
+    if (kind == TF_SHIP_MOVE && (key->x == kShipCoordinate || key->y == kShipCoordinate || key->z == kShipCoordinate))
+      notes.push_back({path, 0, keyWhere(number) + " holds 999, which would send the ship to a ship's own place"});
+  }
+  if (kind == TF_SHIP_MOVE && last &&
+      (last->x < kShipAreaLeft || last->x > kShipAreaRight || last->y < kShipAreaBottom || last->y > kShipAreaTop))
+    notes.push_back({path, 0, "the last key leaves the ship outside x -9 to 5, y -5 to 7: it is parked at x -8"});
+  freeMotionKeys(head);
+}
+
+// What an event's numbers must be for the event to do something.
+void checkEvent(const EventRecord& e, int number, const std::string& path, ScriptNotes& notes) {
+  const std::string where = "event " + std::to_string(number) + " (code " + std::to_string(e.code) + ")";
+  const auto flag = [&](const std::string& text) { notes.push_back({path, 0, where + " " + text}); };
+  switch (e.code) {
+    case CE_SOUND:
+      if (cutsceneSoundId(e.ints[0]) == 0) flag("names sound " + std::to_string(e.ints[0]) + " (1 to 25)");
+      break;
+    case CE_COVER:
+      if (e.ints[0] < 0 || e.ints[0] > 3) flag("names cover kind " + std::to_string(e.ints[0]) + " (0 to 3)");
+      break;
+    case CE_UNCOVER:
+      if (e.ints[0] < 0 || e.ints[0] > 2) flag("names uncover kind " + std::to_string(e.ints[0]) + " (0 to 2)");
+      break;
+    case CE_SCROLL_RAMP:
+      if (e.values[0] < 0.0f) flag("ramps the scroll speed below 0, which is taken as 0");
+      break;
+    case CE_SCENERY:
+    case CE_MARKERS:
+      if (e.ints[0] != 0 && e.ints[0] != 1) flag("sets " + std::to_string(e.ints[0]) + " (0 or 1)");
+      break;
+    case CE_EXPLOSION:
+      if (e.ints[0] < 1 || e.ints[0] > 5) flag("names explosion kind " + std::to_string(e.ints[0]) + " (1 to 5)");
+      break;
+    case CE_MUSIC:
+      if (cutsceneMusicId(e.ints[0]) == 0) flag("names music " + std::to_string(e.ints[0]) + " (1 to 7)");
+      break;
+    case CE_ENVIRONMENT:
+      if (e.ints[0] < 0 || e.ints[0] > 4) flag("names environment " + std::to_string(e.ints[0]) + " (0 to 4)");
+      break;
+    case CE_SHAKE:
+    case 0: break;  // code 0 is the usual way to write a pause
+    default: flag("is no event: it does nothing"); break;
+  }
+  if (e.delay < 0.0f) flag("has a negative delay");
+}
+
+void lintEventFile(const std::string& path, ScriptNotes& notes) {
+  std::ifstream in(path);
+  ScriptReader reader(in);
+  EventRecord e;
+  int number = 0;
+  while (readEventRecord(reader, e, &notes, path)) checkEvent(e, ++number, path, notes);
+  if (number == 0) notes.push_back({path, 0, "holds no event"});
+}
+
+// The two window heights the dialogue box must fit at: its width follows the
+// height, so these cover every 4:3 and wider window of the settings.
+struct BoxMeasure {
+  int32_t height;
+  float advances[kFontCodes];
+};
+
+float textWidth(const BoxMeasure& m, const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  float width = 0.0f;
+  for (size_t i = 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < kFontCodes) width += m.advances[c];
+  }
+  return width;
+}
+
+void lintDialogueFile(const std::string& path, const std::vector<BoxMeasure>& boxes, ScriptNotes& notes) {
+  std::ifstream in(path);
+  ScriptReader reader(in);
+  DialogueRecord record;
+  int number = 0;
+  float lastDelay = 0.0f, lastDuration = 0.0f;
+  while (readDialogueRecord(reader, record, &notes, path)) {
+    ++number;
+    lastDelay = record.delay;
+    lastDuration = record.duration;
+    for (int k = 0; k < kDialogueLines; ++k) {
+      for (const BoxMeasure& m : boxes) {
+        const float width = textWidth(m, record.lines[k]);
+        const float room = dialogueLineRoom(m.height);
+        if (width > room)
+          notes.push_back({path, 0, "record " + std::to_string(number) + ", line " + std::to_string(k + 1) + ": " +
+                                        std::to_string(static_cast<int>(width)) + " pixels wide at a window height of " +
+                                        std::to_string(m.height) + ", the box holds " +
+                                        std::to_string(static_cast<int>(room))});
+      }
+    }
+  }
+  if (number == 0) notes.push_back({path, 0, "holds no record"});
+  // The end of the file closes the box: a last line needs its delay to be seen whole.
+  if (lastDuration > 0.0f && lastDelay < lastDuration)
+    notes.push_back({path, 0, "the file ends before its last line's time is up, and the box closes early"});
+}
+
+bool fileExists(const std::string& path) { return std::ifstream(path).is_open(); }
+
+// Every cutscene the game can start (intro1 to intro8, level1 to level8) and
+// the ship fly-in: each file that exists is read as the player reads it.
+int lintCutscenes(const std::string& folder, const std::vector<BoxMeasure>& boxes, ScriptNotes& notes) {
+  struct Part {
+    const char* extension;
+    TrackFileKind kind;
+  };
+  static const Part kTracks[] = {{".cam", TF_CAMERA},     {".car", TF_ROTATION}, {".lit", TF_LIGHT},
+                                 {".p1m", TF_SHIP_MOVE},  {".p1r", TF_ROTATION}, {".p2m", TF_SHIP_MOVE},
+                                 {".p2r", TF_ROTATION}};
+  std::vector<std::string> bases;
+  for (int n = 1; n <= 8; ++n) {
+    bases.push_back(folder + "/Cutscenes/intro" + std::to_string(n));
+    bases.push_back(folder + "/Cutscenes/level" + std::to_string(n));
+  }
+  bases.push_back(folder + "/Cutscenes/FlyIn");
+  int files = 0;
+  for (const std::string& base : bases) {
+    for (const Part& part : kTracks) {
+      const std::string path = base + part.extension;
+      if (!fileExists(path)) continue;
+      ++files;
+      lintTrackFile(path, part.kind, notes);
+    }
+    if (fileExists(base + ".efc")) {
+      ++files;
+      lintEventFile(base + ".efc", notes);
+    }
+    if (fileExists(base + ".dlg")) {
+      ++files;
+      lintDialogueFile(base + ".dlg", boxes, notes);
+    }
+  }
+  return files;
+}
+
+// The dialogue font at the game's sizes for the two heights (a 32nd of the height).
+std::vector<BoxMeasure> measureBoxes(const char* fontFile) {
+  std::vector<BoxMeasure> boxes;
+  for (const int32_t height : {768, 480}) {
+    BoxMeasure m{height, {}};
+    if (measureFontAdvances(fontFile, height / 32, m.advances)) boxes.push_back(m);
+  }
+  return boxes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s LEVELS_FOLDER\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s LEVELS_FOLDER [FONT_FILE]\n", argv[0]);
     return 2;
   }
   const std::string folder = argv[1];
@@ -84,12 +268,20 @@ int main(int argc, char** argv) {
   int count = 0;
   for (const EnemyDef* def = defs; def; def = def->next) ++count;
   freeEnemyDefinitions(defs);
+  // Without the font the dialogue lines are read but not measured.
+  std::vector<BoxMeasure> boxes;
+  if (argc == 3) {
+    boxes = measureBoxes(argv[2]);
+    if (boxes.empty()) notes.push_back({argv[2], 0, "the font does not load, so no dialogue line is measured"});
+  }
+  const int cutsceneFiles = lintCutscenes(folder, boxes, notes);
   for (const ScriptNote& n : notes) {
     if (n.line > 0)
       std::printf("%s:%d: %s\n", n.file.c_str(), n.line, n.text.c_str());
     else
       std::printf("%s: %s\n", n.file.c_str(), n.text.c_str());
   }
+  std::printf("%d cutscene files read\n", cutsceneFiles);
   std::printf("%d enemy definitions read, %zu problems\n", count, notes.size());
   return notes.empty() ? 0 : 1;
 }
