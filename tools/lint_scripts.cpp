@@ -1,15 +1,18 @@
-// The script linter: reads the enemy data and the cutscenes of a Levels folder
-// with the game's own readers and reports every record the game would drop or
-// misread, and values that would make an enemy or a cutscene misbehave. Exit
-// status 1 when anything is reported.
-#include <cmath>
+// The script linter: reads the enemy data, the boss files, the keyframe tracks
+// and the cutscene scripts of a Levels folder with the game's own readers and
+// reports every record the game would drop or misread, and values that would
+// make an enemy, a boss, a fly-in or a cutscene misbehave. Exit status 1 when
+// anything is reported.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "render/fonts.h"
+#include "world/boss.h"
 #include "world/cutscene_scripts.h"
 #include "world/dialogue_box.h"
 #include "world/enemy_manager.h"
@@ -32,14 +35,14 @@ void checkMotionKeys(const MotionKey* head, const std::string& what, int32_t id,
   }
 }
 
-void checkFireKeys(const FireKey* head, int32_t id, ScriptNotes& notes, const std::string& defsName) {
+void checkFireKeys(const FireKey* head, const std::string& owner, ScriptNotes& notes, const std::string& defsName) {
   if (!head) return;
   float delays = 0.0f;
   int number = 0;
   for (const FireKey* key = head->next; key && key != head; key = key->next) {
     ++number;
     delays += key->delay;
-    const std::string where = "definition " + std::to_string(id) + ": firing record " + std::to_string(number);
+    const std::string where = owner + ": firing record " + std::to_string(number);
     const bool fires = digitSetMatches(key->digitSet, 0) || digitSetMatches(key->digitSet, 1) ||
                        digitSetMatches(key->digitSet, 2);
     // Digit set 0 is the usual way to write a pause; any other set that names no difficulty is a slip.
@@ -52,8 +55,8 @@ void checkFireKeys(const FireKey* head, int32_t id, ScriptNotes& notes, const st
       notes.push_back({defsName, 0, where + " names sound " + std::to_string(key->sound) + " (1 to 4, or 0 for none)"});
   }
   if (delays <= 0.0f)
-    notes.push_back({defsName, 0, "definition " + std::to_string(id) +
-                                      ": its firing delays add up to zero or less, so it fires its whole ring every frame"});
+    notes.push_back({defsName, 0, owner + ": its firing delays add up to zero or less, so it fires its whole " +
+                                      (owner == "the boss" ? "script twice and then stops" : "ring every frame")});
 }
 
 void checkDefinitions(const EnemyDef* defs, ScriptNotes& notes, const std::string& defsName) {
@@ -72,46 +75,112 @@ void checkDefinitions(const EnemyDef* defs, ScriptNotes& notes, const std::strin
     if (def->health <= 0.0f) notes.push_back({defsName, 0, where + ": health of zero or less dies at the first hit"});
     checkMotionKeys(def->moveKeys, "movement script", def->id, notes, defsName);
     checkMotionKeys(def->rotateKeys, "rotation script", def->id, notes, defsName);
-    checkFireKeys(def->fireKeys, def->id, notes, defsName);
+    checkFireKeys(def->fireKeys, "definition " + std::to_string(def->id), notes, defsName);
   }
 }
 
+bool exists(const std::string& path) { return std::filesystem::is_regular_file(path); }
+
+// Every key of a track file: eases, negative durations, and the keys' total.
+float checkTrackKeys(const MotionKey* head, const std::string& path, ScriptNotes& notes) {
+  float total = 0.0f;
+  int number = 0;
+  for (const MotionKey* key = head ? head->next : nullptr; key; key = key->next) {
+    ++number;
+    total += key->duration;
+    const std::string where = "key " + std::to_string(number);
+    if (!isEase(key->easeX) || !isEase(key->easeY) || !isEase(key->easeZ))
+      notes.push_back({path, 0, where + " has an ease outside -1 to 2, so that axis stands still"});
+    if (key->duration < 0.0f) notes.push_back({path, 0, where + " has a negative duration"});
+  }
+  return total;
+}
+
+// A track file as the game reads it; null when it does not exist.
+MotionKey* readTrackFile(const std::string& path, ScriptNotes& notes) {
+  if (!exists(path)) return nullptr;
+  std::ifstream file(path);
+  MotionKey* const keys = readMotionKeys(file, path, &notes);
+  if (!keys) notes.push_back({path, 0, "holds no key"});
+  return keys;
+}
+
+void checkBossFiring(const std::string& path, ScriptNotes& notes) {
+  if (!exists(path)) return;
+  std::ifstream file(path);
+  FireKey* const keys = readFireKeys(file, path, &notes);
+  if (!keys) notes.push_back({path, 0, "holds no firing record: the boss never fires"});
+  checkFireKeys(keys, "the boss", notes, path);
+  freeFireKeys(keys);
+}
+
+void checkBossDefinitions(const std::string& path, ScriptNotes& notes) {
+  if (!exists(path)) return;
+  std::ifstream file(path);
+  ScriptReader reader(file);
+  for (int record = 1;; ++record) {
+    const std::string where = "record " + std::to_string(record);
+    float id = 0.0f, health = 0.0f, size = 0.0f;
+    int32_t model = 0, skin = 0;
+    if (!reader.readFloat(id)) {
+      if (reader.stoppedOnText())
+        notes.push_back({path, reader.line(), "\"" + reader.lastToken() + "\" is not a number: the rest is not read"});
+      return;
+    }
+    if (!reader.readFloat(health) || !reader.readFloat(size) || !reader.readInt(model) || !reader.readInt(skin)) {
+      notes.push_back({path, reader.line(), where + " is cut short or holds text: it is dropped"});
+      return;
+    }
+    if (id != 1.0f && id != 2.0f && id != 3.0f && id != 4.0f) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%g", id);
+      notes.push_back({path, reader.line(), where + " names boss " + number + ": the bosses are 1 to 4"});
+    }
+    if (health <= 0.0f || size <= 0.0f)
+      notes.push_back({path, reader.line(), where + " has no health or no size: the game drops it"});
+    if (model < 0 || model >= kEnemyMeshCount)
+      notes.push_back({path, reader.line(), where + ": model " + std::to_string(model) + " has no mesh"});
+    if (skin < 1 || skin > 13)
+      notes.push_back({path, reader.line(), where + ": skin " + std::to_string(skin) + " has no texture"});
+  }
+}
+
+// The bosses' intro and loop tracks, firing scripts and definitions.
+int checkBosses(const std::string& folder, ScriptNotes& notes) {
+  int files = 0;
+  checkBossDefinitions(folder + "/bossdefs.dat", notes);
+  for (int n = 1; n <= 4; ++n) {
+    const std::string base = folder + "/Bosses/boss" + std::to_string(n);
+    for (const char* extension : {".int", ".iro", ".mvm", ".rot"}) {
+      const std::string path = base + extension;
+      MotionKey* const keys = readTrackFile(path, notes);
+      if (!keys) continue;
+      ++files;
+      const float total = checkTrackKeys(keys, path, notes);
+      const bool loops = std::string(extension) == ".mvm" || std::string(extension) == ".rot";
+      if (loops && total <= 0.0f)
+        notes.push_back({path, 0, "a looping file without a positive duration: the boss stops following it"});
+      freeMotionKeys(keys);
+    }
+    if (exists(base + ".fir")) ++files;
+    checkBossFiring(base + ".fir", notes);
+  }
+  return files;
+}
 
 // --- Cutscenes ----------------------------------------------------------------
 
-// Where a ship track may leave a ship; beyond it the player parks the ship.
-constexpr float kShipAreaLeft = -9.0f, kShipAreaRight = 5.0f, kShipAreaBottom = -5.0f, kShipAreaTop = 7.0f;
 constexpr float kShipCoordinate = 999.0f;
 
-enum TrackFileKind { TF_CAMERA, TF_ROTATION, TF_LIGHT, TF_SHIP_MOVE };
-
-std::string keyWhere(int number) { return "key " + std::to_string(number); }
-
-// A keyframe track: the keys are read as the tracks read them (whole keys of
-// seven numbers), then checked.
-void lintTrackFile(const std::string& path, TrackFileKind kind, ScriptNotes& notes) {
-  std::ifstream in(path);
-  MotionKey* const head = readMotionKeys(in, path, &notes);
-  if (!head) {
-    notes.push_back({path, 0, "holds no key"});
-    return;
-  }
+// A ship track's target of 999 sends the ship to a ship's own place: a slip in
+// a scripted flight.
+void checkShipTrackTargets(const MotionKey* head, const std::string& path, ScriptNotes& notes) {
   int number = 0;
-  const MotionKey* last = nullptr;
   for (const MotionKey* key = head->next; key; key = key->next) {
     ++number;
-    last = key;
-    if (!isEase(key->easeX) || !isEase(key->easeY) || !isEase(key->easeZ))
-      notes.push_back({path, 0, keyWhere(number) + " has an ease outside -1 to 2, so that axis stands still"});
-    if (key->duration < 0.0f)
-      notes.push_back({path, 0, keyWhere(number) + " has a negative duration; the next key loses that time"});
-    if (kind == TF_SHIP_MOVE && (key->x == kShipCoordinate || key->y == kShipCoordinate || key->z == kShipCoordinate))
-      notes.push_back({path, 0, keyWhere(number) + " holds 999, which would send the ship to a ship's own place"});
+    if (key->x == kShipCoordinate || key->y == kShipCoordinate || key->z == kShipCoordinate)
+      notes.push_back({path, 0, "key " + std::to_string(number) + " holds 999, which takes a ship's own place"});
   }
-  if (kind == TF_SHIP_MOVE && last &&
-      (last->x < kShipAreaLeft || last->x > kShipAreaRight || last->y < kShipAreaBottom || last->y > kShipAreaTop))
-    notes.push_back({path, 0, "the last key leaves the ship outside x -9 to 5, y -5 to 7: it is parked at x -8"});
-  freeMotionKeys(head);
 }
 
 // What an event's numbers must be for the event to do something.
@@ -206,39 +275,22 @@ void lintDialogueFile(const std::string& path, const std::vector<BoxMeasure>& bo
     notes.push_back({path, 0, "the file ends before its last line's time is up, and the box closes early"});
 }
 
-bool fileExists(const std::string& path) { return std::ifstream(path).is_open(); }
-
-// Every cutscene the game can start (intro1 to intro8, level1 to level8) and
-// the ship fly-in: each file that exists is read as the player reads it.
-int lintCutscenes(const std::string& folder, const std::vector<BoxMeasure>& boxes, ScriptNotes& notes) {
-  struct Part {
-    const char* extension;
-    TrackFileKind kind;
-  };
-  static const Part kTracks[] = {{".cam", TF_CAMERA},     {".car", TF_ROTATION}, {".lit", TF_LIGHT},
-                                 {".p1m", TF_SHIP_MOVE},  {".p1r", TF_ROTATION}, {".p2m", TF_SHIP_MOVE},
-                                 {".p2r", TF_ROTATION}};
-  std::vector<std::string> bases;
-  for (int n = 1; n <= 8; ++n) {
-    bases.push_back(folder + "/Cutscenes/intro" + std::to_string(n));
-    bases.push_back(folder + "/Cutscenes/level" + std::to_string(n));
-  }
-  bases.push_back(folder + "/Cutscenes/FlyIn");
+// The event and dialogue scripts of every cutscene the game can start (intro1
+// to intro8, level1 to level8), read as the player reads them; their tracks
+// are checkCutsceneTracks'.
+int lintCutsceneScripts(const std::string& folder, const std::vector<BoxMeasure>& boxes, ScriptNotes& notes) {
   int files = 0;
-  for (const std::string& base : bases) {
-    for (const Part& part : kTracks) {
-      const std::string path = base + part.extension;
-      if (!fileExists(path)) continue;
-      ++files;
-      lintTrackFile(path, part.kind, notes);
-    }
-    if (fileExists(base + ".efc")) {
-      ++files;
-      lintEventFile(base + ".efc", notes);
-    }
-    if (fileExists(base + ".dlg")) {
-      ++files;
-      lintDialogueFile(base + ".dlg", boxes, notes);
+  for (const char* kind : {"intro", "level"}) {
+    for (int n = 1; n <= 8; ++n) {
+      const std::string base = folder + "/Cutscenes/" + kind + std::to_string(n);
+      if (exists(base + ".efc")) {
+        ++files;
+        lintEventFile(base + ".efc", notes);
+      }
+      if (exists(base + ".dlg")) {
+        ++files;
+        lintDialogueFile(base + ".dlg", boxes, notes);
+      }
     }
   }
   return files;
@@ -252,6 +304,39 @@ std::vector<BoxMeasure> measureBoxes(const char* fontFile) {
     if (measureFontAdvances(fontFile, height / 32, m.advances)) boxes.push_back(m);
   }
   return boxes;
+}
+
+// Every cutscene track; a fly-in must leave its ship inside the play area.
+int checkCutsceneTracks(const std::string& folder, ScriptNotes& notes) {
+  const std::string dir = folder + "/Cutscenes";
+  if (!std::filesystem::is_directory(dir)) return 0;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string extension = entry.path().extension().string();
+    static const char* const kTrackExtensions[] = {".cam", ".car", ".lit", ".p1m", ".p1r", ".p2m", ".p2r"};
+    if (std::find(std::begin(kTrackExtensions), std::end(kTrackExtensions), extension) ==
+        std::end(kTrackExtensions))
+      continue;
+    const std::string path = entry.path().string();
+    MotionKey* const keys = readTrackFile(path, notes);
+    if (!keys) continue;
+    ++files;
+    checkTrackKeys(keys, path, notes);
+    const bool shipMove = extension == ".p1m" || extension == ".p2m";
+    const bool flyIn = entry.path().stem() == "FlyIn" && shipMove;
+    const MotionKey* last = keys;
+    while (last->next) last = last->next;
+    // 999 takes a ship's own place, which is in the play area.
+    const bool inside = (last->x == 999.0f || (last->x >= -9.0f && last->x <= 5.0f)) &&
+                        (last->y == 999.0f || (last->y >= -5.0f && last->y <= 7.0f));
+    if (flyIn && !inside)
+      notes.push_back({path, 0, "the fly-in ends outside the play area: the ship is put back at x -8"});
+    else if (shipMove && !inside)
+      notes.push_back({path, 0, "the ship track ends outside x -9 to 5, y -5 to 7: the ship is parked at x -8"});
+    if (shipMove) checkShipTrackTargets(keys, path, notes);
+    freeMotionKeys(keys);
+  }
+  return files;
 }
 
 }  // namespace
@@ -268,20 +353,23 @@ int main(int argc, char** argv) {
   int count = 0;
   for (const EnemyDef* def = defs; def; def = def->next) ++count;
   freeEnemyDefinitions(defs);
+  const int bossFiles = checkBosses(folder, notes);
+  const int trackFiles = checkCutsceneTracks(folder, notes);
   // Without the font the dialogue lines are read but not measured.
   std::vector<BoxMeasure> boxes;
   if (argc == 3) {
     boxes = measureBoxes(argv[2]);
     if (boxes.empty()) notes.push_back({argv[2], 0, "the font does not load, so no dialogue line is measured"});
   }
-  const int cutsceneFiles = lintCutscenes(folder, boxes, notes);
+  const int scriptFiles = lintCutsceneScripts(folder, boxes, notes);
   for (const ScriptNote& n : notes) {
     if (n.line > 0)
       std::printf("%s:%d: %s\n", n.file.c_str(), n.line, n.text.c_str());
     else
       std::printf("%s: %s\n", n.file.c_str(), n.text.c_str());
   }
-  std::printf("%d cutscene files read\n", cutsceneFiles);
+  std::printf("%d boss files and %d cutscene tracks read\n", bossFiles, trackFiles);
+  std::printf("%d cutscene event and dialogue scripts read\n", scriptFiles);
   std::printf("%d enemy definitions read, %zu problems\n", count, notes.size());
   return notes.empty() ? 0 : 1;
 }
