@@ -183,40 +183,28 @@ void checkShipTrackTargets(const MotionKey* head, const std::string& path, Scrip
   }
 }
 
+// The range of the first whole number of the events that take one.
+struct EventRange {
+  int32_t code;
+  int32_t low, high;
+  const char* what;
+};
+constexpr EventRange kEventRanges[] = {
+    {CE_SOUND, 1, 25, "sound"},       {CE_COVER, 0, 3, "cover kind"},         {CE_UNCOVER, 0, 2, "uncover kind"},
+    {CE_SCENERY, 0, 1, "streaks"},    {CE_MARKERS, 0, 1, "markers"},          {CE_EXPLOSION, 1, 5, "explosion kind"},
+    {CE_MUSIC, 1, 7, "music"},        {CE_ENVIRONMENT, 0, 4, "environment"}};
+
 // What an event's numbers must be for the event to do something.
 void checkEvent(const EventRecord& e, int number, const std::string& path, ScriptNotes& notes) {
   const std::string where = "event " + std::to_string(number) + " (code " + std::to_string(e.code) + ")";
   const auto flag = [&](const std::string& text) { notes.push_back({path, 0, where + " " + text}); };
-  switch (e.code) {
-    case CE_SOUND:
-      if (cutsceneSoundId(e.ints[0]) == 0) flag("names sound " + std::to_string(e.ints[0]) + " (1 to 25)");
-      break;
-    case CE_COVER:
-      if (e.ints[0] < 0 || e.ints[0] > 3) flag("names cover kind " + std::to_string(e.ints[0]) + " (0 to 3)");
-      break;
-    case CE_UNCOVER:
-      if (e.ints[0] < 0 || e.ints[0] > 2) flag("names uncover kind " + std::to_string(e.ints[0]) + " (0 to 2)");
-      break;
-    case CE_SCROLL_RAMP:
-      if (e.values[0] < 0.0f) flag("ramps the scroll speed below 0, which is taken as 0");
-      break;
-    case CE_SCENERY:
-    case CE_MARKERS:
-      if (e.ints[0] != 0 && e.ints[0] != 1) flag("sets " + std::to_string(e.ints[0]) + " (0 or 1)");
-      break;
-    case CE_EXPLOSION:
-      if (e.ints[0] < 1 || e.ints[0] > 5) flag("names explosion kind " + std::to_string(e.ints[0]) + " (1 to 5)");
-      break;
-    case CE_MUSIC:
-      if (cutsceneMusicId(e.ints[0]) == 0) flag("names music " + std::to_string(e.ints[0]) + " (1 to 7)");
-      break;
-    case CE_ENVIRONMENT:
-      if (e.ints[0] < 0 || e.ints[0] > 4) flag("names environment " + std::to_string(e.ints[0]) + " (0 to 4)");
-      break;
-    case CE_SHAKE:
-    case 0: break;  // code 0 is the usual way to write a pause
-    default: flag("is no event: it does nothing"); break;
-  }
+  // Code 0 is the usual way to write a pause.
+  if (e.code < 0 || e.code > CE_ENVIRONMENT) flag("is no event: it does nothing");
+  for (const EventRange& r : kEventRanges)
+    if (e.code == r.code && (e.ints[0] < r.low || e.ints[0] > r.high))
+      flag(std::string("names ") + r.what + " " + std::to_string(e.ints[0]) + " (" + std::to_string(r.low) + " to " +
+           std::to_string(r.high) + ")");
+  if (e.code == CE_SCROLL_RAMP && e.values[0] < 0.0f) flag("ramps the scroll speed below 0, which is taken as 0");
   if (e.delay < 0.0f) flag("has a negative delay");
 }
 
