@@ -169,7 +169,7 @@ void startServerLink() {
 // One link: true when the thread should listen again.
 bool serveOneClient() {
   if (!enterMode(NM_OFF, NM_LISTENING) && netMode != NM_LISTENING) return false;
-  if (serverBind(netPort) != 0 || serverListenAccept() != 0) {
+  if (serverBind(linkPort) != 0 || serverListenAccept() != 0) {
     serverSocket.listenSocket.close();
     int32_t listening = NM_LISTENING;
     netMode.compare_exchange_strong(listening, NM_OFF);
@@ -200,7 +200,7 @@ bool serveOneClient() {
 bool connectToServer(const std::string& host) {
   for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
     if (netMode != NM_CONNECTING || stopRequested) return false;
-    if (clientConnect(host, netPort) == 0) return true;
+    if (clientConnect(host, linkPort) == 0) return true;
   }
   return false;
 }
