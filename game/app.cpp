@@ -95,12 +95,13 @@ void handleHotkey(int id) {
 bool runFrame() {
   updateControls();
   updateMouseSteering();
+  publishNetButtons();
   {
-    WorldLockHold hold;
+    std::lock_guard<WorldLock> hold(worldLock);
     updateFrame();
   }
   {
-    WorldLockHold hold;
+    std::lock_guard<WorldLock> hold(worldLock);
     drawFrame();
   }
   drawMouseCursor();

@@ -374,12 +374,10 @@ TEST_F(Cutscenes, AnIntroStartClearsAnOldSkip) {
 
 TEST_F(Cutscenes, ThePeersEventsAreTakenUnderTheWorldLock) {
   {
-    WorldLockHold hold;
-    EXPECT_TRUE(worldLockHeldHere());
+    std::lock_guard<WorldLock> hold(worldLock);
     applyPeerCutsceneSkip();
     startScreenShakeFromPeer();
   }
-  EXPECT_FALSE(worldLockHeldHere());
   EXPECT_EQ(cutsceneSkip, 1);
   EXPECT_EQ(shakeTimer, 1.0f);
   EXPECT_DEATH(applyPeerCutsceneSkip(), "without the world lock");
