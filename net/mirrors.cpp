@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "net/pending_numbers.h"
+#include "net/protocol.h"
 #include "net/state.h"
 #include "world/bolts.h"
 #include "world/boss.h"

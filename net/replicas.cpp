@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "net/pending_numbers.h"
+#include "net/protocol.h"
 #include "net/state.h"
 #include "platform/window.h"
 #include "render/meshes.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "net/mirrors.h"
-#include "net/pending_numbers.h"  // until the protocol lands
 #include "net/replicas.h"
 #include "net/state.h"
 #include "world/bolts.h"

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 
-#include "net/pending_numbers.h"  // until the protocol lands
 #include "net/replicas.h"
 #include "net/state.h"
 #include "platform/window.h"
