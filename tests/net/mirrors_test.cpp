@@ -2,9 +2,12 @@
 // world objects, parsed back into replicas, and the ownership of the objects.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "net/mirrors.h"
+#include "net/protocol.h"
 #include "net/replicas.h"
 #include "net/state.h"
 #include "world/bolts.h"
@@ -80,6 +83,27 @@ class MirrorTest : public ::testing::Test {
     return records;
   }
 
+  // One server tick over the wire: the message composed, fitted into the
+  // budget (or the remainder sent instead), inflated and parsed as the client does.
+  void tickOverWire(int32_t budget, std::string& pending) {
+    std::string message;
+    if (pending.empty()) {
+      composeAllMirrorRecords();
+      std::string header;
+      composeServerHeader(header);
+      composeServerMessage(message, header, "", collectMirrorRecords(false));
+    } else {
+      message = "?!:" + pending;
+    }
+    std::vector<uint8_t> bytes;
+    fitMessage(message, budget, bytes, pending);
+    ASSERT_LE(bytes.size(), static_cast<size_t>(budget));
+    std::vector<char> text(1 << 16);
+    size_t length = text.size();
+    ASSERT_EQ(decompressMessage(bytes.data(), bytes.size(), text.data(), length), 0);
+    parseServerRecords(text.data(), length);
+  }
+
   EnemyA* newEnemy(float y) {
     return new EnemyA(2, enemyMng.enemies, false, y, 0.1f, 0.0f, enemyMng.modelMeshes, 0);
   }
@@ -114,7 +138,7 @@ TEST_F(MirrorTest, RecordsOverSeveralTicksRebuildEveryKindOnTheClient) {
   for (GameObj* obj = remoteObjects; obj; obj = obj->next)
     if (static_cast<ClientNetObj*>(obj)->tag == NT_ENEMY) e = static_cast<ClientNetObj*>(obj);
   ASSERT_NE(e, nullptr);
-  EXPECT_NEAR(e->x, enemy->x, 0.002f);
+  EXPECT_NEAR(e->x, enemy->x, 0.004f);
   EXPECT_FLOAT_EQ(e->y, 2.5f);
   EXPECT_FLOAT_EQ(e->z, -1.25f);
   EXPECT_NEAR(e->rotZ, 33.3f, 1e-4f);
@@ -128,12 +152,12 @@ TEST_F(MirrorTest, RecordsOverSeveralTicksRebuildEveryKindOnTheClient) {
     const ClientNetObj& r = *static_cast<ClientNetObj*>(obj);
     ++shots;
     if (r.tag == NT_ENEMY_SHOT) {
-      EXPECT_NEAR(r.x, shot->x, 0.002f);
+      EXPECT_NEAR(r.x, shot->x, 0.004f);
       EXPECT_FLOAT_EQ(r.valueS, 1.5f);
       EXPECT_EQ(r.valueC, 1);  // it homes
     } else {
       EXPECT_EQ(r.tag, NT_PLAYER_SHOT);
-      EXPECT_NEAR(r.x, bolt->x, 0.002f);
+      EXPECT_NEAR(r.x, bolt->x, 0.004f);
       EXPECT_FLOAT_EQ(r.valueS, 2.0f);
       EXPECT_EQ(r.valueC, 1);
       EXPECT_EQ(r.valueN, 3);
@@ -145,6 +169,40 @@ TEST_F(MirrorTest, RecordsOverSeveralTicksRebuildEveryKindOnTheClient) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->valueM, PU_ARMOR);
   EXPECT_FLOAT_EQ(p->y, -2.0f);
+}
+
+TEST_F(MirrorTest, HundredsOfObjectsArriveWholeOverTheSmallestBudget) {
+  std::vector<EnemyA*> enemies;
+  for (int i = 0; i < 300; ++i) {
+    enemies.push_back(newEnemy(-5.0f + 0.04f * static_cast<float>(i)));
+    enemies.back()->x = 16.0f - 0.1f * static_cast<float>(i);
+  }
+  std::string pending;
+  int ticks = 0;
+  do {
+    tickOverWire(166, pending);
+    ++ticks;
+  } while (!pending.empty() && ticks < 1000);
+  EXPECT_GT(ticks, 11) << "split over more ticks than a replica lives unmentioned";
+  // The second whole records, then a move, as further messages.
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1)
+      for (EnemyA* e : enemies) e->x -= 1.0f;
+    do tickOverWire(166, pending);
+    while (!pending.empty());
+  }
+  EXPECT_EQ(replicaCount(0), 300);
+  for (GameObj* obj = remoteObjects; obj; obj = obj->next) {
+    const ClientNetObj& r = *static_cast<ClientNetObj*>(obj);
+    const long i = std::lround((r.y + 5.0f) / 0.04f);  // each enemy has a row of its own
+    ASSERT_TRUE(i >= 0 && i < 300) << r.y;
+    const EnemyA& e = *enemies[static_cast<size_t>(i)];
+    // Floored by the mirror, the writer and the replica: up to three thousandths low.
+    EXPECT_NEAR(r.x, e.x, 0.004f) << r.id;
+    EXPECT_NEAR(r.y, e.y, 0.004f) << r.id;
+    EXPECT_FLOAT_EQ(r.valueS, 1.0f) << r.id;
+    EXPECT_EQ(r.valueK, e.skin) << r.id;
+  }
 }
 
 TEST_F(MirrorTest, FirstTwoRecordsAreWholeThenOnlyChangesTravel) {
