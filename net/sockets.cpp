@@ -1,8 +1,11 @@
 #include "net/sockets.h"
 
+#include "net/state.h"
+
 ServerSocket serverSocket;
 ClientSocket clientSocket;
 const char* serverBindAddress = nullptr;
+const char* linkPort = netPort;
 SysWake netWake;
 
 void initSockets() {

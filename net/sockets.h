@@ -34,6 +34,9 @@ extern ClientSocket clientSocket;
 // The interface the server binds: null is every interface (the game); the
 // tests bind the loopback address only.
 extern const char* serverBindAddress;
+// The port both threads use: netPort in the game; the tests pick one of their
+// own so that test runs side by side on one machine do not meet.
+extern const char* linkPort;
 // Raised by a stop: every socket wait of the network threads and their tick
 // pause end at once. Cleared when a thread starts.
 extern SysWake netWake;

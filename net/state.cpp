@@ -169,7 +169,7 @@ void startServerLink() {
 // One link: true when the thread should listen again.
 bool serveOneClient() {
   if (!enterMode(NM_OFF, NM_LISTENING) && netMode != NM_LISTENING) return false;
-  if (serverBind(netPort) != 0 || serverListenAccept() != 0) {
+  if (serverBind(linkPort) != 0 || serverListenAccept() != 0) {
     serverSocket.listenSocket.close();
     int32_t listening = NM_LISTENING;
     netMode.compare_exchange_strong(listening, NM_OFF);
@@ -205,7 +205,7 @@ bool serveOneClient() {
 bool connectToServer(const std::string& host) {
   for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
     if (netMode != NM_CONNECTING || stopRequested) return false;
-    if (clientConnect(host, netPort) == 0) return true;
+    if (clientConnect(host, linkPort) == 0) return true;
   }
   return false;
 }
@@ -214,23 +214,6 @@ void composeOwnMessage(std::string& message) {
   const std::string events = takeNetEvents();
   std::lock_guard<WorldLock> hold(worldLock);
   composeClientMessage(message, playerMng.players[1], netButtons, events);
-}
-
-// Inflates a server message, doubling the buffer while it is too small;
-// returns the length to parse (0: nothing usable).
-size_t inflateServerMessage(std::vector<char>& buffer, const char* bytes, size_t length) {
-  for (;;) {
-    size_t size = buffer.size();
-    const int status = decompressMessage(bytes, length, buffer.data(), size);
-    if (status == kZlibOk) return size;
-    if (status == kZlibBufferError && size <= kMaxInflatedSize) {
-      while (buffer.size() < size) buffer.resize(buffer.size() * 2, '\0');
-      continue;
-    }
-    if (status == kZlibBufferError) return 0;  // beyond the cap: dropped
-    // A broken stream: what was inflated before the fault is still read.
-    return size;
-  }
 }
 
 void runClientLink(bool& serverSaidGoodbye) {
@@ -246,6 +229,10 @@ void runClientLink(bool& serverSaidGoodbye) {
     }
     const size_t length = inflateServerMessage(buffer, clientSocket.receiveBuffer,
                                                static_cast<size_t>(clientSocket.lastResult));
+    if (length == 0) {
+      waitNetTick();
+      continue;
+    }
     if (isGoodbye(buffer.data(), length)) {
       serverSaidGoodbye = true;
       netMode.store(NM_OFF);
@@ -253,9 +240,7 @@ void runClientLink(bool& serverSaidGoodbye) {
     }
     {
       std::lock_guard<WorldLock> hold(worldLock);
-      parseServerHeader(buffer.data(), length);
-      parseServerEvents(buffer.data(), length);
-      parseServerRecords(buffer.data(), length);
+      readServerMessage(buffer.data(), length);
     }
     waitNetTick();
   }

@@ -149,7 +149,7 @@ class ClientLink : public NetTest {
 
   // Starts the client thread and takes its connection.
   void acceptClient() {
-    ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", netPort));
+    ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", testPort()));
     ASSERT_TRUE(sysSocketListen(server.listener));
     startClientThread("127.0.0.1");
     ASSERT_EQ(sysSocketAccept(server.listener, server.socket, server.wake), SNR_OK);

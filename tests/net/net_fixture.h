@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include "net/protocol.h"
@@ -38,6 +39,15 @@ inline bool waitUntil(const std::function<bool()>& condition, int ms = 3000) {
   return true;
 }
 
+// A port of this test process's own: other test runs on the machine may hold
+// the game's port meanwhile.
+inline const char* testPort(int offset = 0) {
+  static std::string ports[2];
+  std::string& text = ports[offset];
+  if (text.empty()) text = std::to_string(40000 + (getpid() % 10000) * 2 + offset);
+  return text.c_str();
+}
+
 // The other machine: a raw socket speaking the protocol by hand.
 struct TestPeer {
   SysSocket listener;
@@ -46,13 +56,13 @@ struct TestPeer {
 
   bool connect() {
     for (int i = 0; i < 200; ++i) {
-      if (sysSocketConnect(socket, "127.0.0.1", netPort, wake) == SNR_OK) return true;
+      if (sysSocketConnect(socket, "127.0.0.1", testPort(), wake) == SNR_OK) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
   }
   bool listenAndAccept() {
-    return sysSocketBind(listener, "127.0.0.1", netPort) && sysSocketListen(listener) &&
+    return sysSocketBind(listener, "127.0.0.1", testPort()) && sysSocketListen(listener) &&
            sysSocketAccept(listener, socket, wake) == SNR_OK;
   }
   bool send(const std::string& text) { return sysSocketSend(socket, text.data(), text.size(), wake) == SNR_OK; }
@@ -107,6 +117,7 @@ class NetTest : public ::testing::Test {
     initNetState();
     initSockets();
     serverBindAddress = "127.0.0.1";
+    linkPort = testPort();
     tickRate = 60;
     resetInput();
     std::lock_guard<WorldLock> hold(worldLock);

@@ -16,7 +16,7 @@ namespace {
 TEST(SocketLayer, LinksBindsAgainAndSendsInPieces) {
   for (int round = 0; round < 2; ++round) {  // the second bind follows a closed link at once
     TestPeer server, client;
-    ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", netPort)) << "round " << round;
+    ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", testPort())) << "round " << round;
     ASSERT_TRUE(sysSocketListen(server.listener));
     auto accepted = std::async(std::launch::async,
                                [&] { return sysSocketAccept(server.listener, server.socket, server.wake); });
@@ -42,7 +42,7 @@ TEST(SocketLayer, LinksBindsAgainAndSendsInPieces) {
 
 TEST(SocketLayer, SecondCloseForgetsTheDescriptor) {
   TestPeer peer;
-  ASSERT_TRUE(sysSocketBind(peer.listener, "127.0.0.1", netPort));
+  ASSERT_TRUE(sysSocketBind(peer.listener, "127.0.0.1", testPort()));
   peer.listener.close();
   EXPECT_FALSE(peer.listener.isOpen());
   // A descriptor opened since may have the old number: it must stay untouched.
@@ -58,7 +58,7 @@ TEST(SocketLayer, SecondCloseForgetsTheDescriptor) {
 TEST(SocketLayer, RefusedConnectEndsInMilliseconds) {
   TestPeer client;
   const auto start = SteadyClock::now();
-  EXPECT_EQ(sysSocketConnect(client.socket, "127.0.0.1", netPort, client.wake), SNR_FAILED);
+  EXPECT_EQ(sysSocketConnect(client.socket, "127.0.0.1", testPort(), client.wake), SNR_FAILED);
   EXPECT_LT(millisecondsSince(start), 100.0);
   EXPECT_FALSE(client.socket.isOpen());
 }
@@ -80,7 +80,7 @@ double stopDuring(SysWake& wake, Wait wait, SysNetResult expected) {
 
 TEST(SocketLayer, StopEndsAcceptReceiveAndConnectAtOnce) {
   TestPeer server, client;
-  ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", netPort));
+  ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", testPort()));
   ASSERT_TRUE(sysSocketListen(server.listener));
   EXPECT_LT(stopDuring(server.wake, [&] { return sysSocketAccept(server.listener, server.socket, server.wake); },
                        SNR_STOPPED),
@@ -111,7 +111,7 @@ TEST(SocketLayer, StopEndsAcceptReceiveAndConnectAtOnce) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(50769);
+  address.sin_port = htons(static_cast<uint16_t>(std::stoi(testPort(1))));
   const int yes = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
@@ -124,11 +124,11 @@ TEST(SocketLayer, StopEndsAcceptReceiveAndConnectAtOnce) {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
       f.wake.raise();
     });
-    sysSocketConnect(f.socket, "127.0.0.1", "50769", f.wake);
+    sysSocketConnect(f.socket, "127.0.0.1", testPort(1), f.wake);
     raiser.join();
   }
   TestPeer late;
-  EXPECT_LT(stopDuring(late.wake, [&] { return sysSocketConnect(late.socket, "127.0.0.1", "50769", late.wake); },
+  EXPECT_LT(stopDuring(late.wake, [&] { return sysSocketConnect(late.socket, "127.0.0.1", testPort(1), late.wake); },
                        SNR_STOPPED),
             100.0);
   EXPECT_FALSE(late.socket.isOpen());
@@ -139,7 +139,7 @@ TEST(SocketLayer, SendToAGonePeerFailsWithoutSigpipe) {
   // With the default SIGPIPE action a plain send would end the test process.
   std::signal(SIGPIPE, SIG_DFL);
   TestPeer server, client;
-  ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", netPort));
+  ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", testPort()));
   ASSERT_TRUE(sysSocketListen(server.listener));
   auto accepted = std::async(std::launch::async,
                              [&] { return sysSocketAccept(server.listener, server.socket, server.wake); });
