@@ -23,9 +23,15 @@ make_game_folder
 mv "$WORK/game" "$WORK/server"
 make_game_folder
 mv "$WORK/game" "$WORK/client"
+# Two programs share the processor: each paces itself at 30 frames a second
+# and draws a lighter picture, so neither starves the other of key presses.
 for side in server client; do
   GAME="$WORK/$side"
   default_settings
+  set_setting_line 7 "FrameRate=30"
+  set_setting_line 8 "ViewDistance=Low"
+  set_setting_line 9 "Clouds=Off"
+  set_setting_line 10 "Particles=Low"
 done
 start_display
 SERVER_DISPLAY=$DISPLAY
@@ -33,8 +39,74 @@ EXTRA_PIDS+=("$XVFB_PID" "$WM_PID")
 start_display
 CLIENT_DISPLAY=$DISPLAY
 
-ROWS_AREA=300x290+370+385   # the main menu's rows
-WAVE_AREA=400x80+312+0      # the wave line at the top
+TYPE_AREA=372x215+326+362    # the multiplayer type screen's panel
+CONNECT_AREA=460x440+282+195 # the connect screen's panel and prompts
+WAVE_AREA=400x80+312+0       # the wave line at the top
+ORANGE='rgb(255,128,0)'
+YELLOW='rgb(255,255,0)'
+WHITE='white'
+
+# Lower-cased text of the screen (AREA, or all of it when empty) in the given
+# colours, each read apart: the pixels near the colour become black on white,
+# so the sky and the hills behind the panels drop out.
+read_colours() {
+  local area=$1 crop=() n=0 colour
+  shift
+  [ -n "$area" ] && crop=(-crop "$area" +repage)
+  screenshot "$WORK/shot.png" || return 1
+  for colour in "$@"; do
+    n=$((n + 1))
+    convert "$WORK/shot.png" "${crop[@]}" -alpha off -fuzz 15% -fill black -opaque "$colour" \
+      -fill white +opaque black -resize 200% -bordercolor white -border 20 "$WORK/ocr$n.png" || return 1
+    OMP_THREAD_LIMIT=1 tesseract "$WORK/ocr$n.png" - --psm 6 2>/dev/null || true
+  done | tr '[:upper:]' '[:lower:]' | tr -s ' '
+}
+
+# reads PATTERN AREA COLOUR...: the screen shows the pattern in one of the colours.
+reads() {
+  local pattern=$1 area=$2
+  shift 2
+  read_colours "$area" "$@" >"$WORK/text.txt" || return 1
+  { echo "== $SECONDS s, $DISPLAY, looking for $pattern"; cat "$WORK/text.txt"; } >>"$WORK/ocr.log"
+  grep -qiE "$pattern" "$WORK/text.txt"
+}
+
+# see PATTERN TIMEOUT AREA COLOUR...: polls until the screen reads the pattern,
+# then gives the screen a second to finish fading in; false (the shot kept) on a miss.
+see() {
+  local pattern=$1 timeout=$2
+  shift 2
+  if poll "$timeout" reads "$pattern" "$@"; then
+    sleep 1
+    return 0
+  fi
+  cp "$WORK/shot.png" "$LAST_SHOT" 2>/dev/null || true
+  echo "--- last reading on $DISPLAY (looking for $pattern) ---" >&2
+  cat "$WORK/text.txt" >&2 2>/dev/null || true
+  return 1
+}
+
+# gone PATTERN TIMEOUT AREA COLOUR...: polls until the pattern no longer reads.
+gone() {
+  local pattern=$1 timeout=$2
+  shift 2
+  poll "$timeout" not_reads "$pattern" "$@"
+}
+not_reads() { ! reads "$@"; }
+
+# Presses KEY until the screen reads PATTERN (up to three presses), but only
+# again while OLD still reads, as a press that came while the screen faded in
+# did nothing; fails with WHAT.
+press_to() {
+  local key=$1 old=$2 pattern=$3 what=$4 area=$5
+  shift 5
+  for _ in 1 2 3; do
+    hold "$key"
+    see "$pattern" 20 "$area" "$@" && return 0
+    reads "$old" "$area" "$@" || break
+  done
+  fail "$what"
+}
 
 # on SIDE: the helpers of lib.sh now act on that side's display and program.
 on() {
@@ -62,9 +134,11 @@ launch() {
 to_online_page() {
   to_main_menu
   hold Down
-  advance Return 'singleplayer' 'multiplayer type|local' "no multiplayer type screen"
+  press_to Return 'singleplayer' 'online' "no multiplayer type screen" "$TYPE_AREA" "$WHITE"
   hold Down
-  advance Return 'local' 'online multiplayer|server' "no online page"
+  # Not pressed again: a second Return on the next page would choose for us.
+  hold Return
+  see 'server|client' 20 "$TYPE_AREA" "$WHITE" || fail "no online page"
 }
 
 type_address() {
@@ -76,9 +150,10 @@ to_connect_screen() {
   on client
   to_online_page
   hold Down
-  advance Return 'server' 'connect to server|type ip' "no connect screen"
+  hold Return
+  see 'connect to server|type ip' 20 "$CONNECT_AREA" "$ORANGE" || fail "no connect screen"
   type_address
-  wait_text '127\.0\.0\.1' 20 || fail "the address did not show as typed"
+  see '127\.0\.0\.1' 20 "$CONNECT_AREA" "$YELLOW" || fail "the address did not show as typed"
 }
 
 launch server
@@ -86,48 +161,53 @@ launch client
 
 # No server yet: the attempt fails and says so.
 to_connect_screen
-advance Return '' 'failed to connect' "no failure without a server"
+hold Return
+see 'failed to connect' 20 "$CONNECT_AREA" "$ORANGE" || fail "no failure without a server"
 
 # The server opens its lobby and waits.
 on server
 to_online_page
-advance Return 'online multiplayer' 'waiting for client' "no waiting lobby on the server"
-wait_text 'mission' 10 || fail "the server's lobby shows no mode"
+hold Return
+see 'waiting for client' 20 '' "$YELLOW" || fail "no waiting lobby on the server"
+see 'mission' 10 '' "$YELLOW" || fail "the server's lobby shows no mode"
 
 # The client connects; both show the lobby.
 on client
-advance Return '' 'online server' "the client did not reach the lobby"
-wait_text 'mission' 10 || fail "the client's lobby shows no mode"
+hold Return
+see 'online server' 30 '' "$ORANGE" || fail "the client did not reach the lobby"
+see 'mission' 10 '' "$YELLOW" || fail "the client's lobby shows no mode"
 on server
-wait_gone 'waiting for client' 20 || fail "the server still waits with a client connected"
-wait_text 'start game' 10 || fail "no Start Game on the server"
+gone 'waiting for client' 20 '' "$YELLOW" || fail "the server still waits with a client connected"
+see 'start game' 10 '' "$WHITE" || fail "no Start Game on the server"
 
 # A change of mode on the server (its cursor starts on the mode) shows on the client.
 hold Right
-wait_text 'classic a' 10 || fail "Right did not change the mode on the server"
+see 'classic a' 10 '' "$YELLOW" || fail "Right did not change the mode on the server"
 on client
-wait_text 'classic a' 20 || fail "the mode change did not reach the client"
+see 'classic a' 20 '' "$YELLOW" || fail "the mode change did not reach the client"
 
 # A client killed in the lobby: the server listens again, and a new client gets in.
 kill -9 "$CLIENT_PID"
 wait "$CLIENT_PID" 2>/dev/null || true
 CLIENT_PID=""
 on server
-wait_text 'waiting for client' 30 || fail "the server does not wait again after its client was killed"
+see 'waiting for client' 30 '' "$YELLOW" || fail "the server does not wait again after its client was killed"
+see 'classic a' 5 '' "$YELLOW" || fail "the server's lobby lost its mode"
 launch client
 to_connect_screen
-advance Return '' 'online server' "a second client did not reach the lobby"
-wait_text 'classic a' 20 || fail "the second client does not see the server's mode"
+hold Return
+see 'online server' 30 '' "$ORANGE" || fail "a second client did not reach the lobby"
+see 'classic a' 20 '' "$YELLOW" || fail "the second client does not see the server's mode"
 
 # Start Game (three rows below the mode) takes both into the run.
 on server
-wait_gone 'waiting for client' 20 || fail "the server does not see the second client"
+gone 'waiting for client' 20 '' "$YELLOW" || fail "the server does not see the second client"
 for _ in 1 2 3; do hold Down; done
 hold Return
 for side in server client; do
   on "$side"
-  wait_gone 'online server' 30 || fail "the $side stayed in the lobby"
-  wait_text 'wave' 60 "$WAVE_AREA" || fail "the $side shows no wave line"
+  gone 'online server' 30 '' "$ORANGE" || fail "the $side stayed in the lobby"
+  see 'wave' 60 "$WAVE_AREA" "$ORANGE" 'rgb(128,128,255)' || fail "the $side shows no wave line"
 done
 
 # Closing both windows ends both programs cleanly.
