@@ -9,17 +9,16 @@ default_settings
 
 start_game
 wait_window >/dev/null || fail "no window"
+# Each screen reads keys only once it has faded in, so every step presses
+# again while the old screen still shows.
 to_main_menu
-hold Return                      # Singleplayer
-wait_text 'mission' 20 || fail "no game-mode menu"
-hold Return                      # Mission
-wait_text 'campaign' 20 || fail "no Mission page"
-hold Return                      # Campaign, its help page the first time
-wait_text 'the savior' 20 && hold Return
-wait_text 'training' 20 || fail "no difficulty menu: $(cat "$WORK/text.txt")"
-hold Return                      # Training
-wait_text 'class' 20 || fail "no ship select: $(cat "$WORK/text.txt")"
+advance Return 'singleplayer' 'mission' "no game-mode menu"
+advance Return 'survival' 'campaign' "no Mission page"
+advance Return 'level select' 'the savior|training' "no help page or difficulty menu"
+grep -qi 'the savior' "$WORK/text.txt" && advance Return 'the savior' 'training' "no difficulty menu"
+advance Return 'veteran' 'class' "no ship select"
 hold Return                      # the A3
+wait_gone 'speed class|armor class|power class' 20 || hold Return
 
 # The boss bar: a long red bar in the top middle of the screen.
 bar_pixels() {
