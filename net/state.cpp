@@ -191,6 +191,11 @@ bool serveOneClient() {
   }
   serverClose(serverSocket);
   netMode.store(NM_OFF);
+  {
+    // The objects still shared with this link's mirrors go back to their lists.
+    std::lock_guard<WorldLock> hold(worldLock);
+    releaseServerMirrors();
+  }
   postUnderWorldLock("Disconnected from client");
   return again;
 }
