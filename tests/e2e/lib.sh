@@ -329,3 +329,13 @@ changed_pixels() {
   changed=$(compare -metric AE "${fuzz[@]}" "$1" "$2" null: 2>&1 || true)
   echo "${changed%%.*}"
 }
+
+# colour_text AREA [CONDITION]: the text of one colour in an area of the
+# screen, read from those pixels alone (yellow by default: an -fx condition on
+# r, g and b); lower-cased, spaces squeezed. For text over bright scenery.
+colour_text() {
+  local area=$1 condition=${2:-'r > 0.8 && g > 0.8 && b < 0.4'}
+  screenshot "$WORK/colour.png" || return 1
+  convert "$WORK/colour.png" -crop "$area" +repage -fx "($condition) ? 0 : 1" -resize 300% "$WORK/colour-ocr.png" || return 1
+  OMP_THREAD_LIMIT=1 tesseract "$WORK/colour-ocr.png" - --psm 7 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
+}
