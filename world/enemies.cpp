@@ -12,6 +12,7 @@
 #include "render/simple_models.h"
 #include "render/textures.h"
 #include "world/enemy_manager.h"
+#include "world/enemy_scripts.h"
 #include "world/enemy_shots.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
@@ -38,6 +39,16 @@ bool detailedModels() { return models != 0; }
 // The fixed kinds enter at the right edge.
 constexpr float kEntryX = 16.0f;
 constexpr float kLeftLimit = -16.0f;
+// An EnemyC past these has left for good (a dash off the top or bottom, a rush
+// at a ship to its right): nothing brings it back, and a Mission area waits
+// for an empty screen.
+constexpr float kEnemyCGoneRight = 30.0f;
+constexpr float kEnemyCGoneTop = 14.0f;
+constexpr float kEnemyCGoneBottom = -12.0f;
+
+bool enemyCGone(float x, float y) {
+  return x < kLeftLimit || x > kEnemyCGoneRight || y > kEnemyCGoneTop || y < kEnemyCGoneBottom;
+}
 
 int32_t enemyAModelVariant(int32_t variant) { return std::clamp(variant - 1, 0, 5); }
 
@@ -64,16 +75,6 @@ int32_t enemyCSkin(int32_t pattern, int32_t variant) {
 }
 
 float signOf(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
-
-int32_t shotSound(int32_t sound) {
-  switch (sound) {
-    case 1: return SND_LASER2;
-    case 2: return SND_ENEMY_FIRE1;
-    case 3: return SND_FIRE_WEAPON_TYPE_D;
-    case 4: return SND_BOSS_FIRE_SHOTS;
-    default: return 0;
-  }
-}
 
 void drawModel(int32_t model, float size, float x, float y, float z, bool culled) {
   if (detailedModels()) {
@@ -269,7 +270,7 @@ EnemyC::EnemyC(int32_t variant, GameObj*& list, int32_t pattern, float y, float 
 
 void EnemyC::update(float dt) {
   EnemyObj::update(dt);
-  if (x < kLeftLimit) alive = 0;
+  if (enemyCGone(x, y)) alive = 0;
   if (alive != 1) return;
   switch (pattern) {
     case 1: rushAtPlayer(dt); break;
@@ -519,7 +520,7 @@ void CustomEnemy::fireByKeys(float dt) {
       const FireKey& key = *fireKey;
       fireTimer += key.delay;
       if (digitSetMatches(key.digitSet, difficulty)) {
-        const int32_t sound = shotSound(key.sound);
+        const int32_t sound = fireKeySound(key.sound);
         if (sound) requestSound(sound);
         new EnemyProjectile(*enemyBulletList, x - key.offset[0] * size, y + key.offset[1] * size,
                             z + key.offset[2] * size, key.velocity[0], key.velocity[1], key.velocity[2],
