@@ -99,6 +99,17 @@ wait_window() {
   return 1
 }
 
+# Prints the id of a game window other than $1 once one is shown: the re-created one.
+wait_new_window() {
+  local old=$1 now=""
+  for _ in $(seq 300); do
+    now=$(xdotool search --onlyvisible --name '^Nyxarion 2$' 2>/dev/null | head -n1 || true)
+    [ -n "$now" ] && [ "$now" != "$old" ] && { echo "$now"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 window_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }

@@ -10,17 +10,6 @@ default_settings
 set_setting_line 3 "Fullscreen=No"
 set_setting_line 5 "AASamples=16"
 
-# Waits until a window other than $1 is shown: the re-created one.
-wait_new_window() {
-  local old=$1 now=""
-  for _ in $(seq 300); do
-    now=$(xdotool search --onlyvisible --name '^Nyxarion 2$' 2>/dev/null | head -n1 || true)
-    [ -n "$now" ] && [ "$now" != "$old" ] && { echo "$now"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
 start_game
 win=$(wait_window) || fail "no window"
 to_main_menu
