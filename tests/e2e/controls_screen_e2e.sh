@@ -12,9 +12,7 @@ export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
 
 start_game
 wait_window >/dev/null || fail "no window"
-to_main_menu
-for _ in 1 2 3 4; do hold Down 1; done
-advance Return 'credits' 'sound volume' "Config did not open the settings screen"
+to_settings_screen
 hold Up 1                          # Back
 hold Up 1                          # Apply Video Changes
 hold Up 1                          # Setup Controls

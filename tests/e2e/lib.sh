@@ -282,6 +282,19 @@ to_main_menu() {
   fail "no main menu"
 }
 
+# to_settings_screen: from the title's prompt to the settings screen. The menu
+# is walked as soon as the logo shows, before any reading of its text: on a
+# loaded machine a reading can take longer than the menu waits for a key.
+to_settings_screen() {
+  wait_logo 1 60 || fail "no title"
+  sleep 1
+  hold Return 1                    # the prompt: the menu fades in on Singleplayer
+  sleep 1
+  for _ in 1 2 3 4; do hold Down 1; done
+  hold Return 1                    # Config
+  wait_text 'sound volume' 40 || fail "Config did not open the settings screen"
+}
+
 # start_classic_a_training: from the title into a first run of Classic A on
 # Training, past its help page, shown on the first visit only.
 start_classic_a_training() {

@@ -12,9 +12,7 @@ set_setting_line 5 "AASamples=16"
 
 start_game
 win=$(wait_window) || fail "no window"
-to_main_menu
-for _ in 1 2 3 4; do hold Down 1; done
-advance Return 'credits' 'sound volume' "Config did not open the settings screen"
+to_settings_screen
 wait_text 'antialiasing: 16x' 10 || fail "the settings screen does not show the file's 16 samples"
 
 hold Left 1                        # Resolution: 1024x768 -> 800x600, pending
