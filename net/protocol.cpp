@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "audio/sound.h"
+#include "net/replicas.h"
 #include "net/state.h"
 #include "platform/input.h"
 #include "render/layout.h"
@@ -628,3 +629,24 @@ void sendKnockbackEvent(int32_t kind) {
 }
 
 void sendDoubleChainEvent() { sendNetEvent("c"); }
+
+size_t inflateServerMessage(std::vector<char>& buffer, const void* bytes, size_t length) {
+  for (;;) {
+    size_t size = buffer.size();
+    const int status = decompressMessage(bytes, length, buffer.data(), size);
+    if (status == kZlibOk) return size;
+    if (status == kZlibBufferError) {
+      if (size > kMaxInflatedSize) return 0;  // beyond the cap: dropped
+      while (buffer.size() < size) buffer.resize(buffer.size() * 2, '\0');
+      continue;
+    }
+    // A broken stream: only what was inflated before the fault is read.
+    return size;
+  }
+}
+
+void readServerMessage(const char* text, size_t length) {
+  parseServerHeader(text, length);
+  parseServerEvents(text, length);
+  parseServerRecords(text, length);
+}

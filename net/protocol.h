@@ -86,6 +86,13 @@ void fitMessage(const std::string& message, size_t colon, int32_t budget, std::v
 // The same, for a message composed by composeServerMessage or a continuation.
 void fitMessage(const std::string& message, int32_t budget, std::vector<uint8_t>& out, std::string& remainder);
 
+// Inflates a server message into the buffer, doubling it (zero-filled) while
+// it is too small; the length to read, 0 for a message beyond the cap.
+size_t inflateServerMessage(std::vector<char>& buffer, const void* bytes, size_t length);
+// The client's whole reading of an inflated server message: header, events
+// and records (the caller holds worldLock).
+void readServerMessage(const char* text, size_t length);
+
 // The server's reading of a client message (the caller holds worldLock).
 void parseClientMessage(const char* text, size_t length);
 // The client's reading of a server message, in this order.

@@ -191,6 +191,11 @@ bool serveOneClient() {
   }
   serverClose(serverSocket);
   netMode.store(NM_OFF);
+  {
+    // The objects still shared with this link's mirrors go back to their lists.
+    std::lock_guard<WorldLock> hold(worldLock);
+    releaseServerMirrors();
+  }
   postUnderWorldLock("Disconnected from client");
   return again;
 }
@@ -211,23 +216,6 @@ void composeOwnMessage(std::string& message) {
   composeClientMessage(message, playerMng.players[1], netButtons, events);
 }
 
-// Inflates a server message, doubling the buffer while it is too small;
-// returns the length to parse (0: nothing usable).
-size_t inflateServerMessage(std::vector<char>& buffer, const char* bytes, size_t length) {
-  for (;;) {
-    size_t size = buffer.size();
-    const int status = decompressMessage(bytes, length, buffer.data(), size);
-    if (status == kZlibOk) return size;
-    if (status == kZlibBufferError && size <= kMaxInflatedSize) {
-      while (buffer.size() < size) buffer.resize(buffer.size() * 2, '\0');
-      continue;
-    }
-    if (status == kZlibBufferError) return 0;  // beyond the cap: dropped
-    // A broken stream: what was inflated before the fault is still read.
-    return size;
-  }
-}
-
 void runClientLink(bool& serverSaidGoodbye) {
   std::vector<char> buffer(kFirstInflateSize, '\0');
   std::string message;
@@ -241,6 +229,10 @@ void runClientLink(bool& serverSaidGoodbye) {
     }
     const size_t length = inflateServerMessage(buffer, clientSocket.receiveBuffer,
                                                static_cast<size_t>(clientSocket.lastResult));
+    if (length == 0) {
+      waitNetTick();
+      continue;
+    }
     if (isGoodbye(buffer.data(), length)) {
       serverSaidGoodbye = true;
       netMode.store(NM_OFF);
@@ -248,9 +240,7 @@ void runClientLink(bool& serverSaidGoodbye) {
     }
     {
       std::lock_guard<WorldLock> hold(worldLock);
-      parseServerHeader(buffer.data(), length);
-      parseServerEvents(buffer.data(), length);
-      parseServerRecords(buffer.data(), length);
+      readServerMessage(buffer.data(), length);
     }
     waitNetTick();
   }

@@ -6,11 +6,11 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1-mesa-dev
   libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev
-  libopenal-dev libalut-dev libvorbis-dev
+  libopenal-dev libalut-dev libvorbis-dev libasound2-dev
   libgtest-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xauth xfonts-base jwm xdotool wmctrl x11-utils imagemagick sox libsox-fmt-all vorbis-tools curl tesseract-ocr tesseract-ocr-eng python3)
+  packages+=(xvfb xauth xfonts-base jwm xdotool wmctrl x11-utils imagemagick sox libsox-fmt-all vorbis-tools curl tesseract-ocr tesseract-ocr-eng python3 clang libclang-rt-14-dev)
 elif [ "${1:-}" = "--play" ]; then
   packages+=(xvfb xauth xfonts-base curl)
 fi

@@ -82,8 +82,9 @@ set_setting_line() {
 # names another (e.g. GAME_AUDIO="ALSOFT_CONF=$WORK/al.conf" to record).
 GAME_AUDIO=${GAME_AUDIO:-ALSOFT_DRIVERS=null}
 
+# An empty GAME_AUDIO leaves the sound library at its defaults.
 start_game() {
-  (cd "$GAME" && exec env "$GAME_AUDIO" ./nyxarion2) >"$GAME_LOG" 2>&1 &
+  (cd "$GAME" && exec env ${GAME_AUDIO:+"$GAME_AUDIO"} ./nyxarion2) >"$GAME_LOG" 2>&1 &
   GAME_PID=$!
 }
 
