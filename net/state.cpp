@@ -307,7 +307,8 @@ void stopNetworkThread() {
   netMode.store(NM_OFF);
   stopRequested = true;
   netWake.raise();
-  if (!netThread.joinable()) return;
+  // The thread itself only asks to end: it cannot wait for its own end.
+  if (!netThread.joinable() || netThread.get_id() == std::this_thread::get_id()) return;
   const bool held = worldLock.heldByCaller();
   if (held) worldLock.unlock();
   if (!waitThreadEnd(kNetStopWaitMs)) shutDownNetSockets();
