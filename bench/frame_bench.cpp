@@ -30,6 +30,10 @@
 
 namespace {
 
+// The game seeds its random numbers from the clock in seconds; the benchmark
+// seeds as a clock reading 1 would, so every run shows the same scene.
+constexpr unsigned kSeed = 1;
+
 struct Options {
   int state = GS_TITLE;
   int frames = 600;
@@ -136,13 +140,16 @@ bool prepareRunFolder(const Options& o) {
       return false;
     }
   }
+  // The high scores a run saves would change the next run's scene (a new
+  // record unlocks a ship, with its banner): every run starts without them.
+  fs::remove(run / "nx2hiscores.dat", error);
   std::ofstream settings(run / "nx2config.cfg", std::ios::binary);
   const char* eol = "\r\n";
   settings << "Resolution=" << o.width << "x" << o.height << eol << "vSync=No" << eol << "Fullscreen=No" << eol
            << "TextureDetail=VeryHigh" << eol << "AASamples=" << o.aaSamples << eol << "Anisotropy=1" << eol
            << "FrameRate=unlocked" << eol << "ViewDistance=" << o.viewDistance << eol << "Clouds=" << o.clouds
-           << eol << "Particles=" << o.particles << eol << "Models=" << o.models << eol << "Sound=0" << eol
-           << "Music=0" << eol << "Gamepad=1" << eol << "0" << eol << "0 1 2 3 0 1 2 3" << eol
+           << eol << "Particles=" << o.particles << eol << "Models=" << o.models << eol << "Sound=Off" << eol
+           << "Music=Off" << eol << "Gamepad=1" << eol << "0" << eol << "0 1 2 3 0 1 2 3" << eol
            << "38 40 37 39 90 88 67 80" << eol << "0" << eol << "-1 0 0" << eol << "EnableS3TC=Yes" << eol
            << "useShaders=" << o.shaders << eol;
   if (!settings) return false;
@@ -196,7 +203,7 @@ int main(int argc, char** argv) {
   }
   if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!prepareRunFolder(options)) return 1;
-  if (!startUp()) {
+  if (!startUp(kSeed)) {
     std::fprintf(stderr, "nx2_bench: the game did not start\n");
     return 1;
   }

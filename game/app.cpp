@@ -114,12 +114,12 @@ bool runFrame() {
 
 }  // namespace
 
-bool startUp() {
+bool startUp(unsigned randomSeed) {
   sysInstallCrashReport();
   sysQuietSoundLibrariesWithoutCard();  // before any thread reads the environment
   sysKeepFreedMemory();
   initGlobals();
-  seedRandom(static_cast<unsigned>(sysTimeSeconds()));
+  seedRandom(randomSeed);
   skipMainLoop = !initJoysticks();
   loadSettings();
   scrollSpeed = 1.0f;
@@ -165,7 +165,7 @@ void shutDown() {
 }
 
 int runGame() {
-  if (!startUp()) {
+  if (!startUp(static_cast<unsigned>(sysTimeSeconds()))) {
     stopAudioThread();
     if (threadLeftRunning) sysExitNow(1);
     return 1;

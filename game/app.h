@@ -6,7 +6,9 @@
 int runGame();
 
 // The start-up steps in order; false when the first window could not be made.
-bool startUp();
+// The game seeds its random numbers from the clock; the benchmark gives a
+// fixed seed so that two runs show the same scene.
+bool startUp(unsigned randomSeed);
 // Frames until the window closes, the quit flag is set or a re-create fails.
 int runMainLoop();
 void shutDown();
