@@ -11,5 +11,6 @@ void main()
     gl_TexCoord[0] = gl_MultiTexCoord0;
     gl_TexCoord[1] = gl_MultiTexCoord1;
     gl_FogFragCoord = length(eye.xyz);
+    gl_ClipVertex = eye;  // the far clip, in eye space
     gl_Position = ftransform();
 }

@@ -83,7 +83,11 @@ bool waterShaderReady() { return shadersEnabled && shaderPrograms[SH_WATER] != 0
 void drawWater() {
   EnvironmentRecord& record = environmentRecord;
   const float distance = static_cast<float>(viewDistance);
-  setFogRange(distance * 40.0f, distance * 60.0f);
+  const float fogEnd = distance * 60.0f;
+  setFogRange(distance * 40.0f, fogEnd);
+  // Beyond the fog's end the water is black and adds nothing. (Its fog runs
+  // on the distance from the eye, never less than the depth clipped on.)
+  beginFarClip(fogEnd);
   const bool shaded = waterShaderReady();
   if (shaded) {
     glUseProgram(static_cast<GLuint>(shaderPrograms[SH_WATER]));
@@ -119,6 +123,7 @@ void drawWater() {
   glNormal3f(0.0f, 1.0f, 0.0f);
   drawTileGrid(record, [&record] { glDrawArrays(GL_TRIANGLE_STRIP, 0, record.waterVertexCount); });
   glPopMatrix();
+  endFarClip();
 
   glClientActiveTexture(GL_TEXTURE1);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);

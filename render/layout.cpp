@@ -152,6 +152,18 @@ void applyCamera() {
   glRotatef(cameraPose.rotX, 1.0f, 0.0f, 0.0f);
 }
 
+void beginFarClip(float depth) {
+  // The plane is given in eye space: the modelview is the identity meanwhile.
+  const GLdouble keepNearer[4] = {0.0, 0.0, 1.0, static_cast<GLdouble>(depth)};
+  glPushMatrix();
+  glLoadIdentity();
+  glClipPlane(GL_CLIP_PLANE0, keepNearer);
+  glPopMatrix();
+  glEnable(GL_CLIP_PLANE0);
+}
+
+void endFarClip() { glDisable(GL_CLIP_PLANE0); }
+
 void initLights() {
   setLight(GL_LIGHT0, GL_AMBIENT, 1.0f, 1.0f, 1.0f, 1.0f);
   setLight(GL_LIGHT0, GL_DIFFUSE, 1.0f, 1.0f, 1.0f, 1.0f);

@@ -26,6 +26,11 @@ void drawMeshGlowing(int32_t slot, float scale);
 void drawListGlowing(uint32_t list);
 // Multiplies the modelview by the camera transform.
 void applyCamera();
+// Clips away what lies more than `depth` in front of the eye, until endFarClip.
+// For a layer that is added over the picture and fogged to black by then, which
+// adds nothing there: the software renderer need not fill it.
+void beginFarClip(float depth);
+void endFarClip();
 
 void initLights();
 void updateLights();
