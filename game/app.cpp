@@ -16,7 +16,9 @@
 #include "platform/frame_clock.h"
 #include "platform/input.h"
 #include "platform/settings.h"
+#include "platform/system/sys_crash.h"
 #include "platform/system/sys_memory.h"
+#include "platform/system/sys_sound_libraries.h"
 #include "platform/system/sys_thread.h"
 #include "platform/system/sys_time.h"
 #include "platform/system/sys_window.h"
@@ -112,6 +114,8 @@ bool runFrame() {
 }  // namespace
 
 bool startUp() {
+  sysInstallCrashReport();
+  sysQuietSoundLibrariesWithoutCard();  // before any thread reads the environment
   sysKeepFreedMemory();
   initGlobals();
   seedRandom(static_cast<unsigned>(sysTimeSeconds()));

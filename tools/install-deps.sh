@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1-mesa-dev
   libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev
-  libopenal-dev libalut-dev libvorbis-dev
+  libopenal-dev libalut-dev libvorbis-dev libasound2-dev
   libgtest-dev
 )
 if [ "${1:-}" = "--tests" ]; then

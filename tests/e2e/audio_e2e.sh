@@ -46,4 +46,18 @@ wait_window >/dev/null || fail "no window without a sound device"
 sleep 1
 quit_cleanly 30 "without a sound device"
 [ "$(grep -c 'audio is disabled' "$GAME_LOG")" = 1 ] || fail "expected one line saying audio is disabled"
+
+# No sound card, and the sound library left to its own defaults as on a
+# player's machine: the game's one line, and nothing from alsa-lib or OpenAL
+# Soft about the card they cannot find.
+if ls /dev/snd/pcmC*p >/dev/null 2>&1; then
+  echo "note: this machine has a sound card; the start without one is not tried"
+else
+  GAME_AUDIO=""
+  start_game
+  wait_window >/dev/null || fail "no window without a sound card"
+  quit_cleanly 30 "without a sound card"
+  [ "$(grep -c 'audio is disabled' "$GAME_LOG")" = 1 ] || fail "no card: expected one line saying audio is disabled"
+  ! grep -E '^(ALSA lib|AL lib)' "$GAME_LOG" || fail "no card: the sound libraries printed their own messages"
+fi
 echo "audio: ok"
