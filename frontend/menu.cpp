@@ -99,12 +99,17 @@ void clearMenuActionKeys(MenuAction action) {
   keyDown[keyBindings[sources.bound]] = 0;
 }
 
-bool menuActionFired(MenuAction action, int records) {
+bool menuActionActive(MenuAction action, int records) {
   const ActionSources& sources = kActionSources[action];
-  bool fired = sources.fixedKey >= 0 && keyDown[sources.fixedKey];
-  if (keyDown[keyBindings[sources.bound]]) fired = true;
+  bool active = sources.fixedKey >= 0 && keyDown[sources.fixedKey];
+  if (keyDown[keyBindings[sources.bound]]) active = true;
   for (int r = 0; r < records && r < 3; ++r)
-    if (padFlag(playerControls[r], action)) fired = true;
+    if (padFlag(playerControls[r], action)) active = true;
+  return active;
+}
+
+bool menuActionFired(MenuAction action, int records) {
+  const bool fired = menuActionActive(action, records);
   if (fired) clearMenuActionKeys(action);
   return fired;
 }

@@ -72,6 +72,9 @@ enum MenuAction { MA_UP, MA_DOWN, MA_LEFT, MA_RIGHT, MA_SELECT, MA_BACK, MA_MORE
 // True when the action fires this frame; the fixed and bound key bytes are then
 // cleared, so a held key acts once per key press.
 bool menuActionFired(MenuAction action, int records = 1);
+// True when any source of the action is active, without clearing anything:
+// for rows where one action must know whether another fires in the same frame.
+bool menuActionActive(MenuAction action, int records = 1);
 // Up and down over `rows` rows with wrap-around and the cursor sound; true when the cursor moved.
 bool moveMenuCursor(int rows);
 // Clears the key bytes of an action without testing it.

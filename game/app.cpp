@@ -127,8 +127,8 @@ bool startUp() {
   if (!createGLWindow()) return false;
   probeMultisampleFormats();
   connectCutscenePlayer();
-  soundVolumePtr = reinterpret_cast<const int32_t*>(&soundVolume);
-  musicVolumePtr = reinterpret_cast<const int32_t*>(&musicVolume);
+  soundVolumePtr = &soundVolume;
+  musicVolumePtr = &musicVolume;
   startFrameClock();
   requestSound(SND_MUSIC_MENU_THEME);
   return true;

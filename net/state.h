@@ -1,5 +1,6 @@
 // Network state shared by the game and the network threads.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -10,6 +11,9 @@ enum NetMode { NM_OFF = 0, NM_SERVER = 1, NM_CLIENT = 2, NM_LISTENING = 3, NM_CO
 
 extern int32_t netMode;
 extern int32_t netPhase;
+extern std::atomic<int32_t> tickRate;   // ticks per second
+extern std::atomic<int32_t> bandwidth;  // the server's send rate, bytes per second
+extern std::atomic<uint8_t> netTurbo;   // the Turbo choice as exchanged in the lobby
 // Held by the main thread around its update and draw passes, and by a
 // network thread around every change it makes to game state.
 extern std::mutex worldLock;
@@ -18,6 +22,12 @@ extern std::string netEvents;
 extern std::mutex netEventMutex;
 
 void initNetState();
+// Starts the server thread, which listens for one client.
+void startServerThread();
+// Starts the client thread towards the host (a copy is kept).
+void startClientThread(const char* host);
+// A network thread has been started and has not ended yet.
+bool networkThreadRunning();
 // Sets the phase shared with the peer (only with a link).
 void setNetPhase(int32_t phase);
 // Ends the running network thread (waiting up to 2000 ms).

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <GL/glu.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -36,6 +37,7 @@ uint8_t aaSupport[17] = {};
 uint8_t multisampleFound = 0;
 int32_t multisampleFormat = 0;
 uint8_t fontsBuilt = 0;
+int32_t videoFallbackNotice = VF_NONE;
 
 namespace {
 
@@ -58,12 +60,54 @@ void failCreation(const char* text) {
   sysMessageBox(text, "ERROR", SBI_WARNING);
 }
 
-// Fullscreen needs the exact mode; otherwise the player may go on windowed.
-bool settleFullscreenMode() {
+// The video settings of the last window that came up whole, with the
+// multisample count it really got.
+struct VideoValues {
+  int32_t resolutionIndex, width, height, windowed, vSyncMode, aaSamples;
+  int32_t anisotropy, textureDetail, viewDistance, enableS3TC;
+  uint8_t shadersEnabled;
+};
+VideoValues lastWorkingVideo = {};
+
+bool multisampleInUse() { return multisampleFound && aaSamples >= 2; }
+
+void rememberWorkingVideo() {
+  lastWorkingVideo = {resolutionIndex, windowWidth, windowHeight, windowed, vSyncMode,
+                      multisampleInUse() ? aaSamples : 1, anisotropy, textureDetail, viewDistance,
+                      enableS3TC, shadersEnabled};
+}
+
+void restoreWorkingVideo() {
+  const VideoValues& v = lastWorkingVideo;
+  resolutionIndex = v.resolutionIndex;
+  windowWidth = v.width;
+  windowHeight = v.height;
+  windowed = v.windowed;
+  vSyncMode = v.vSyncMode;
+  aaSamples = v.aaSamples;
+  anisotropy = v.anisotropy;
+  textureDetail = v.textureDetail;
+  viewDistance = v.viewDistance;
+  enableS3TC = v.enableS3TC;
+  shadersEnabled = v.shadersEnabled;
+}
+
+// Fullscreen needs the exact mode. At start-up the player is asked whether to
+// go on windowed; a re-create asked for from the running game goes windowed
+// without a question, which could otherwise hang on a display with one mode.
+bool settleFullscreenMode(bool ask) {
   if (!fullscreen || sysFullscreenModeAvailable(windowWidth, windowHeight)) return true;
+  if (!ask) {
+    std::fprintf(stderr, "nyxarion2: the display offers no fullscreen mode of %dx%d; going on in a window\n",
+                 windowWidth, windowHeight);
+    fullscreen = 0;
+    windowed = 1;
+    return true;
+  }
   if (sysAskYesNo("The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
                   " ", SBI_WARNING)) {
     fullscreen = 0;
+    windowed = 1;
     return true;
   }
   sysMessageBox("Program Will Now Close.", "ERROR", SBI_ERROR);
@@ -96,14 +140,28 @@ void releaseGLResources() {
   fontsBuilt = 0;
 }
 
-}  // namespace
+bool createWindow(bool askForWindowed);
 
-bool createGLWindow() {
+// The window again with the current settings and every GL resource with it.
+bool recreateWindow() {
+  if (resolutionIndex >= 0 && resolutionIndex < kResolutionCount) {
+    windowWidth = resolutions[resolutionIndex].width;
+    windowHeight = resolutions[resolutionIndex].height;
+  }
+  destroyGLWindow();
+  fullscreen = windowed == 0 ? 1 : 0;
+  multisampleFound = 0;
+  if (!createWindow(false)) return false;
+  rebuildTerrain();
+  return true;
+}
+
+bool createWindow(bool askForWindowed) {
   if (!sysStartVideo()) {
     sysMessageBox("Failed To Register The Window Class.", "ERROR", SBI_ERROR);
     return false;
   }
-  if (!settleFullscreenMode()) return false;
+  if (!settleFullscreenMode(askForWindowed)) return false;
   sysShowCursor(false);
   const SysWindowResult result = openWindow();
   if (result != SWR_OK) {
@@ -113,7 +171,7 @@ bool createGLWindow() {
   if (!multisampleFound && aaSamples > 1 && chooseMultisampleFormat(aaSamples)) {
     showSplashScreen(1);
     destroyGLWindow();
-    return createGLWindow();
+    return createWindow(askForWindowed);
   }
   sysShowWindow();
   sysInhibitScreensaver();
@@ -125,6 +183,14 @@ bool createGLWindow() {
     failCreation(text.c_str());
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool createGLWindow() {
+  if (!createWindow(true)) return false;
+  rememberWorkingVideo();
   return true;
 }
 
@@ -142,15 +208,23 @@ void destroyGLWindow() {
 bool recreateWindowIfRequested() {
   if (recreateWindowRequest != 1) return true;
   recreateWindowRequest = 0;
-  if (resolutionIndex >= 0 && resolutionIndex < kResolutionCount) {
-    windowWidth = resolutions[resolutionIndex].width;
-    windowHeight = resolutions[resolutionIndex].height;
+  const int32_t askedSamples = aaSamples;
+  if (recreateWindow()) {
+    if (askedSamples > 1 && !multisampleInUse()) {
+      // The window went on without multisampling: say so, and keep the
+      // count that is really in force.
+      std::fprintf(stderr, "nyxarion2: the display refused %d-sample antialiasing; it is off\n", askedSamples);
+      aaSamples = 1;
+      videoFallbackNotice = VF_AA_REFUSED;
+    }
+    rememberWorkingVideo();
+    return true;
   }
-  destroyGLWindow();
-  fullscreen = windowed == 0 ? 1 : 0;
-  multisampleFound = 0;
-  if (!createGLWindow()) return false;
-  rebuildTerrain();
+  std::fprintf(stderr, "nyxarion2: the new video settings were refused; going back to the last working ones\n");
+  restoreWorkingVideo();
+  videoFallbackNotice = VF_RESTORED;
+  if (!recreateWindow()) return false;
+  rememberWorkingVideo();
   return true;
 }
 

@@ -25,8 +25,20 @@ extern uint8_t multisampleFound;
 extern int32_t multisampleFormat;
 extern uint8_t fontsBuilt;
 
+// What the last re-create had to take back, for the settings screen to say.
+enum VideoFallback {
+  VF_NONE = 0,
+  VF_RESTORED = 1,     // the new window failed: the last working settings are back
+  VF_AA_REFUSED = 2,   // the multisample count was refused: the window has none
+};
+extern int32_t videoFallbackNotice;
+
 bool createGLWindow();
 void destroyGLWindow();
+// Re-creates the window with the current settings when asked to. A window
+// the display refuses brings back the settings of the last one that worked,
+// so those, not the refused ones, stay in force and are saved; false only
+// when even they fail.
 bool recreateWindowIfRequested();
 void resizeGLScene(int width, int height);
 bool initGL();

@@ -1,11 +1,15 @@
-// The script linter: reads the enemy data of a Levels folder with the game's
-// own readers and reports every record the game would drop or misread, and
-// values that would make an enemy misbehave. Exit status 1 when anything is
-// reported.
+// The script linter: reads the enemy data, the boss files and the keyframe
+// tracks of a Levels folder with the game's own readers and reports every
+// record the game would drop or misread, and values that would make an enemy,
+// a boss or a fly-in misbehave. Exit status 1 when anything is reported.
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
+#include "world/boss.h"
 #include "world/enemy_manager.h"
 
 namespace {
@@ -26,14 +30,14 @@ void checkMotionKeys(const MotionKey* head, const std::string& what, int32_t id,
   }
 }
 
-void checkFireKeys(const FireKey* head, int32_t id, ScriptNotes& notes, const std::string& defsName) {
+void checkFireKeys(const FireKey* head, const std::string& owner, ScriptNotes& notes, const std::string& defsName) {
   if (!head) return;
   float delays = 0.0f;
   int number = 0;
   for (const FireKey* key = head->next; key && key != head; key = key->next) {
     ++number;
     delays += key->delay;
-    const std::string where = "definition " + std::to_string(id) + ": firing record " + std::to_string(number);
+    const std::string where = owner + ": firing record " + std::to_string(number);
     const bool fires = digitSetMatches(key->digitSet, 0) || digitSetMatches(key->digitSet, 1) ||
                        digitSetMatches(key->digitSet, 2);
     // Digit set 0 is the usual way to write a pause; any other set that names no difficulty is a slip.
@@ -46,8 +50,8 @@ void checkFireKeys(const FireKey* head, int32_t id, ScriptNotes& notes, const st
       notes.push_back({defsName, 0, where + " names sound " + std::to_string(key->sound) + " (1 to 4, or 0 for none)"});
   }
   if (delays <= 0.0f)
-    notes.push_back({defsName, 0, "definition " + std::to_string(id) +
-                                      ": its firing delays add up to zero or less, so it fires its whole ring every frame"});
+    notes.push_back({defsName, 0, owner + ": its firing delays add up to zero or less, so it fires its whole " +
+                                      (owner == "the boss" ? "script twice and then stops" : "ring every frame")});
 }
 
 void checkDefinitions(const EnemyDef* defs, ScriptNotes& notes, const std::string& defsName) {
@@ -66,8 +70,126 @@ void checkDefinitions(const EnemyDef* defs, ScriptNotes& notes, const std::strin
     if (def->health <= 0.0f) notes.push_back({defsName, 0, where + ": health of zero or less dies at the first hit"});
     checkMotionKeys(def->moveKeys, "movement script", def->id, notes, defsName);
     checkMotionKeys(def->rotateKeys, "rotation script", def->id, notes, defsName);
-    checkFireKeys(def->fireKeys, def->id, notes, defsName);
+    checkFireKeys(def->fireKeys, "definition " + std::to_string(def->id), notes, defsName);
   }
+}
+
+bool exists(const std::string& path) { return std::filesystem::is_regular_file(path); }
+
+// Every key of a track file: eases, negative durations, and the keys' total.
+float checkTrackKeys(const MotionKey* head, const std::string& path, ScriptNotes& notes) {
+  float total = 0.0f;
+  int number = 0;
+  for (const MotionKey* key = head ? head->next : nullptr; key; key = key->next) {
+    ++number;
+    total += key->duration;
+    const std::string where = "key " + std::to_string(number);
+    if (!isEase(key->easeX) || !isEase(key->easeY) || !isEase(key->easeZ))
+      notes.push_back({path, 0, where + " has an ease outside -1 to 2, so that axis stands still"});
+    if (key->duration < 0.0f) notes.push_back({path, 0, where + " has a negative duration"});
+  }
+  return total;
+}
+
+// A track file as the game reads it; null when it does not exist.
+MotionKey* readTrackFile(const std::string& path, ScriptNotes& notes) {
+  if (!exists(path)) return nullptr;
+  std::ifstream file(path);
+  MotionKey* const keys = readMotionKeys(file, path, &notes);
+  if (!keys) notes.push_back({path, 0, "holds no key"});
+  return keys;
+}
+
+void checkBossFiring(const std::string& path, ScriptNotes& notes) {
+  if (!exists(path)) return;
+  std::ifstream file(path);
+  FireKey* const keys = readFireKeys(file, path, &notes);
+  if (!keys) notes.push_back({path, 0, "holds no firing record: the boss never fires"});
+  checkFireKeys(keys, "the boss", notes, path);
+  freeFireKeys(keys);
+}
+
+void checkBossDefinitions(const std::string& path, ScriptNotes& notes) {
+  if (!exists(path)) return;
+  std::ifstream file(path);
+  ScriptReader reader(file);
+  for (int record = 1;; ++record) {
+    const std::string where = "record " + std::to_string(record);
+    float id = 0.0f, health = 0.0f, size = 0.0f;
+    int32_t model = 0, skin = 0;
+    if (!reader.readFloat(id)) {
+      if (reader.stoppedOnText())
+        notes.push_back({path, reader.line(), "\"" + reader.lastToken() + "\" is not a number: the rest is not read"});
+      return;
+    }
+    if (!reader.readFloat(health) || !reader.readFloat(size) || !reader.readInt(model) || !reader.readInt(skin)) {
+      notes.push_back({path, reader.line(), where + " is cut short or holds text: it is dropped"});
+      return;
+    }
+    if (id != 1.0f && id != 2.0f && id != 3.0f && id != 4.0f) {
+      char number[32];
+      std::snprintf(number, sizeof number, "%g", id);
+      notes.push_back({path, reader.line(), where + " names boss " + number + ": the bosses are 1 to 4"});
+    }
+    if (health <= 0.0f || size <= 0.0f)
+      notes.push_back({path, reader.line(), where + " has no health or no size: the game drops it"});
+    if (model < 0 || model >= kEnemyMeshCount)
+      notes.push_back({path, reader.line(), where + ": model " + std::to_string(model) + " has no mesh"});
+    if (skin < 1 || skin > 13)
+      notes.push_back({path, reader.line(), where + ": skin " + std::to_string(skin) + " has no texture"});
+  }
+}
+
+// The bosses' intro and loop tracks, firing scripts and definitions.
+int checkBosses(const std::string& folder, ScriptNotes& notes) {
+  int files = 0;
+  checkBossDefinitions(folder + "/bossdefs.dat", notes);
+  for (int n = 1; n <= 4; ++n) {
+    const std::string base = folder + "/Bosses/boss" + std::to_string(n);
+    for (const char* extension : {".int", ".iro", ".mvm", ".rot"}) {
+      const std::string path = base + extension;
+      MotionKey* const keys = readTrackFile(path, notes);
+      if (!keys) continue;
+      ++files;
+      const float total = checkTrackKeys(keys, path, notes);
+      const bool loops = std::string(extension) == ".mvm" || std::string(extension) == ".rot";
+      if (loops && total <= 0.0f)
+        notes.push_back({path, 0, "a looping file without a positive duration: the boss stops following it"});
+      freeMotionKeys(keys);
+    }
+    if (exists(base + ".fir")) ++files;
+    checkBossFiring(base + ".fir", notes);
+  }
+  return files;
+}
+
+// Every cutscene track; a fly-in must leave its ship inside the play area.
+int checkCutsceneTracks(const std::string& folder, ScriptNotes& notes) {
+  const std::string dir = folder + "/Cutscenes";
+  if (!std::filesystem::is_directory(dir)) return 0;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string extension = entry.path().extension().string();
+    static const char* const kTrackExtensions[] = {".cam", ".car", ".lit", ".p1m", ".p1r", ".p2m", ".p2r"};
+    if (std::find(std::begin(kTrackExtensions), std::end(kTrackExtensions), extension) ==
+        std::end(kTrackExtensions))
+      continue;
+    const std::string path = entry.path().string();
+    MotionKey* const keys = readTrackFile(path, notes);
+    if (!keys) continue;
+    ++files;
+    checkTrackKeys(keys, path, notes);
+    const bool flyIn = entry.path().stem() == "FlyIn" && (extension == ".p1m" || extension == ".p2m");
+    const MotionKey* last = keys;
+    while (last->next) last = last->next;
+    // 999 takes a ship's own place, which is in the play area.
+    const bool inside = (last->x == 999.0f || (last->x >= -9.0f && last->x <= 5.0f)) &&
+                        (last->y == 999.0f || (last->y >= -5.0f && last->y <= 7.0f));
+    if (flyIn && !inside)
+      notes.push_back({path, 0, "the fly-in ends outside the play area: the ship is put back at x -8"});
+    freeMotionKeys(keys);
+  }
+  return files;
 }
 
 }  // namespace
@@ -84,12 +206,15 @@ int main(int argc, char** argv) {
   int count = 0;
   for (const EnemyDef* def = defs; def; def = def->next) ++count;
   freeEnemyDefinitions(defs);
+  const int bossFiles = checkBosses(folder, notes);
+  const int trackFiles = checkCutsceneTracks(folder, notes);
   for (const ScriptNote& n : notes) {
     if (n.line > 0)
       std::printf("%s:%d: %s\n", n.file.c_str(), n.line, n.text.c_str());
     else
       std::printf("%s: %s\n", n.file.c_str(), n.text.c_str());
   }
+  std::printf("%d boss files and %d cutscene tracks read\n", bossFiles, trackFiles);
   std::printf("%d enemy definitions read, %zu problems\n", count, notes.size());
   return notes.empty() ? 0 : 1;
 }

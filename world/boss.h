@@ -1,8 +1,16 @@
-// The boss of the even Mission levels.
+// The boss of the even Mission levels: one object for the whole run, reused
+// for every boss. It slides in or follows its intro tracks, then loops its
+// movement, rotation and firing scripts until it dies in a two-second
+// sequence of explosions.
 #pragma once
 #include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "world/enemies.h"
+#include "world/script_reader.h"
+#include "world/tracks.h"
 
 enum BossState {
   BS_NONE = 0,
@@ -15,14 +23,61 @@ enum BossState {
   BS_DEAD = -1,
 };
 
+// What a boss is made of before the definitions file has its say.
+struct BossLook {
+  float health = 20.0f;
+  float size = 1.0f;
+  int32_t modelVariant = 1;
+  int32_t skin = 0;
+};
+
+// The boss of `level` (2, 4, 6, 8) at a difficulty, by the built-in table.
+BossLook bossTableLook(int32_t forLevel, int32_t forDifficulty);
+// Applies every complete record of a definitions file that names boss `number`
+// (later records win); a record cut short is dropped whole.
+void applyBossDefinitions(std::istream& in, int32_t number, BossLook& look);
+
+// How long the death sequence runs (frame units).
+constexpr float kBossDeathLength = 120.0f;
+
 class BossObj : public EnemyObj {
  public:
   BossObj();
+  ~BossObj() override;
   void reset();
+  void spawn(PlayerObj* players, const int32_t* modelMeshes, uint32_t simpleModel, int32_t shotMesh);
+  void startMainScripts();
+  void updateMotion(float dt);
+  void updateFiring(float dt, GameObj*& bulletList);
   void draw() override;
 
-  int32_t state = BS_NONE;
+  float deathTime = 0.0f;
+  float explosionTimers[3] = {};
   float maxHealth = 20.0f;  // health at spawn, for the boss bar
+  int32_t state = BS_NONE;
+  uint32_t simpleModel = 0;
+  int32_t shotMesh = 0;
+  PlayerObj* players = nullptr;
+  MotionTrack moveTrack;
+  MotionTrack rotateTrack;
+  std::ifstream fireScript;
+  float bobPhase = 0.0f;
+  float shotTimer = 0.0f;
+  float twinShotTimer = 0.0f;
+  float scriptFireTimer = 0.0f;
+  int32_t introRunning = 0;
+  int32_t hasFireScript = 0;
+
+ private:
+  std::string scriptPath(const char* extension) const;
+  void openFireScript();
+  void closeFireScript();
+  void fireFromScript(float dt, GameObj*& bulletList);
+  void fireAtRandom(float dt, GameObj*& bulletList);
+  void fireScriptedShot(const FireKey& key, GameObj*& bulletList);
+
+  int32_t number = 1;  // 1 to 4: the files Levels/Bosses/bossN.*
+  std::optional<ScriptReader> fireReader;
 };
 
 void updateBoss();

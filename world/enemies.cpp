@@ -12,6 +12,7 @@
 #include "render/simple_models.h"
 #include "render/textures.h"
 #include "world/enemy_manager.h"
+#include "world/enemy_scripts.h"
 #include "world/enemy_shots.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
@@ -64,16 +65,6 @@ int32_t enemyCSkin(int32_t pattern, int32_t variant) {
 }
 
 float signOf(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
-
-int32_t shotSound(int32_t sound) {
-  switch (sound) {
-    case 1: return SND_LASER2;
-    case 2: return SND_ENEMY_FIRE1;
-    case 3: return SND_FIRE_WEAPON_TYPE_D;
-    case 4: return SND_BOSS_FIRE_SHOTS;
-    default: return 0;
-  }
-}
 
 void drawModel(int32_t model, float size, float x, float y, float z, bool culled) {
   if (detailedModels()) {
@@ -519,7 +510,7 @@ void CustomEnemy::fireByKeys(float dt) {
       const FireKey& key = *fireKey;
       fireTimer += key.delay;
       if (digitSetMatches(key.digitSet, difficulty)) {
-        const int32_t sound = shotSound(key.sound);
+        const int32_t sound = fireKeySound(key.sound);
         if (sound) requestSound(sound);
         new EnemyProjectile(*enemyBulletList, x - key.offset[0] * size, y + key.offset[1] * size,
                             z + key.offset[2] * size, key.velocity[0], key.velocity[1], key.velocity[2],

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "audio/sound.h"
 #include "world/game_setup.h"
 
 namespace {
@@ -119,6 +120,24 @@ bool digitSetMatches(int32_t digitSet, int32_t forDifficulty) {
     case DIFF_VETERAN: return digitSet == 3 || digitSet == 13 || digitSet == 23 || digitSet == 123;
     default: return false;
   }
+}
+
+int32_t fireKeySound(int32_t sound) {
+  switch (sound) {
+    case 1: return SND_LASER2;
+    case 2: return SND_ENEMY_FIRE1;
+    case 3: return SND_FIRE_WEAPON_TYPE_D;
+    case 4: return SND_BOSS_FIRE_SHOTS;
+    default: return 0;
+  }
+}
+
+bool readFireKey(ScriptReader& reader, FireKey& key) {
+  FieldValue v[16];
+  if (readRecord(reader, kFireFields, 16, v, std::string(), 0, nullptr) != RR_READ) return false;
+  key = FireKey();
+  fillFireKey(v, key);
+  return true;
 }
 
 MotionKey* readMotionKeys(std::istream& in, const std::string& name, ScriptNotes* notes) {

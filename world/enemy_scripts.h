@@ -55,6 +55,12 @@ struct EnemyDef {
 // Pilot; 3, 13, 23, 123 for Veteran) names the given difficulty.
 bool digitSetMatches(int32_t digitSet, int32_t forDifficulty);
 
+// The sound of a firing record's sound number (1 to 4), or 0 for none.
+int32_t fireKeySound(int32_t sound);
+// One firing record from a script held open (the boss's): false at the end of
+// the file or at a record cut short or met by text, which is dropped whole.
+bool readFireKey(ScriptReader& reader, FireKey& key);
+
 // The readers of the enemy data. Each reads to the end of its file or to the
 // first text that is not a number; a record cut short is dropped. `notes`,
 // when given, collects what was dropped or could not be read.

@@ -212,9 +212,10 @@ TEST_F(Bolts, EnteringBossIsNotHit) {
   boss.state = BS_ENTERING;
   boss.x = 5.0f;
   enemyMng.boss = &boss;
+  const float health = boss.health;
   PlayerProjectile* bolt = boltAt(5.0f, BK_NORMAL, 5.0f);
   hitTestPlayerShots(ship(0));
-  EXPECT_FLOAT_EQ(boss.health, 0.0f);
+  EXPECT_FLOAT_EQ(boss.health, health);
   EXPECT_EQ(bolt->alive, 1);
 }
 
