@@ -4,14 +4,17 @@
     frames.py FILE
 
 Grabs the whole screen of $DISPLAY about ten times a second and writes to
-FILE the number of grabs so far that differed from the one before: each is
-at least one frame the game drew. Runs until the display goes away.
+FILE the number of grabs so far that differed from the one before (each is
+at least one frame the game drew), then the middle of the last few times
+between them in milliseconds (0 until there are any). Runs until the display
+goes away.
 
 A screenshot with ImageMagick takes most of a second on a loaded machine,
 where the game may draw a frame a second: the end-to-end tests wait for
 frames counted here rather than guess how long a loaded machine takes to
 draw them.
 """
+import collections
 import ctypes
 import os
 import sys
@@ -61,9 +64,10 @@ def grab_checksum(x, display, root, width, height):
         x.XFree(image)
 
 
-def write_count(path, count):
+def write_count(path, count, gaps):
+    gap = sorted(gaps)[len(gaps) // 2] if gaps else 0
     with open(path + ".tmp", "w") as out:
-        out.write("%d\n" % count)
+        out.write("%d %d\n" % (count, gap))
     os.replace(path + ".tmp", path)
 
 
@@ -74,14 +78,20 @@ def main():
     width, height = x.XDisplayWidth(display, 0), x.XDisplayHeight(display, 0)
     last = grab_checksum(x, display, root, width, height)
     changes = 0
-    write_count(path, changes)
+    gaps = collections.deque(maxlen=7)
+    changed_at = None
+    write_count(path, changes, gaps)
     while True:
         time.sleep(0.1)
         checksum = grab_checksum(x, display, root, width, height)
         if checksum is not None and checksum != last:
+            now = time.monotonic()
+            if changed_at is not None:
+                gaps.append(int((now - changed_at) * 1000))
+            changed_at = now
             changes += 1
             last = checksum
-            write_count(path, changes)
+            write_count(path, changes, gaps)
 
 
 if __name__ == "__main__":

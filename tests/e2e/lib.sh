@@ -109,18 +109,25 @@ ms_of() {
   echo $((10#${whole:-0} * 1000 + 10#${fraction:0:3}))
 }
 
-# Frames the game has drawn since the display started, as the counter saw them.
+# Frames the game has drawn since the display started, as the counter saw
+# them; frame_gap_ms: the time between them of late (0 before any).
 frame_count() {
-  local n=0
-  [ -f "$FRAME_FILE" ] && read -r n <"$FRAME_FILE" 2>/dev/null || true
+  local n=0 gap
+  [ -f "$FRAME_FILE" ] && read -r n gap <"$FRAME_FILE" 2>/dev/null || true
   echo "${n:-0}"
+}
+frame_gap_ms() {
+  local n gap=0
+  [ -f "$FRAME_FILE" ] && read -r n gap <"$FRAME_FILE" 2>/dev/null || true
+  echo "${gap:-0}"
 }
 
 # wait_frames N [MIN_SECONDS=0] [MAX_SECONDS=30] [QUIET_SECONDS]: waits until
 # the game has drawn N more frames and MIN_SECONDS have passed; with
-# QUIET_SECONDS, also done once the picture stood still that long (a still
-# screen has finished fading). False when MAX_SECONDS pass first, as they do
-# at once when no game runs.
+# QUIET_SECONDS, also done once the picture stood still that long, and three
+# times as long as the game's recent time between frames (a still screen has
+# finished fading; a slow game has not). False when MAX_SECONDS pass first,
+# and at once when the game has ended.
 wait_frames() {
   local want=$1 min max quiet="" start first now seen=0 last=0 changed
   min=$(ms_of "${2:-0}")
@@ -135,7 +142,10 @@ wait_frames() {
     [ "$seen" = "$last" ] || { last=$seen; changed=$now; }
     if [ $((now - start)) -ge "$min" ]; then
       [ "$seen" -ge "$want" ] && return 0
-      [ -n "$quiet" ] && [ $((now - changed)) -ge "$quiet" ] && return 0
+      if [ -n "$quiet" ] && [ $((now - changed)) -ge "$quiet" ] &&
+        [ $((now - changed)) -ge $((3 * $(frame_gap_ms))) ]; then
+        return 0
+      fi
     fi
     [ $((now - start)) -lt "$max" ] || return 1
     [ -z "$GAME_PID" ] || kill -0 "$GAME_PID" 2>/dev/null || return 1
