@@ -87,13 +87,17 @@ void enterScreen(int32_t state, int32_t cursor) {
   menuCursor = cursor;
 }
 
-void returnToTitle() {
+}  // namespace
+
+void leaveRunForTitle() {
   enterScreen(GS_TITLE, 1);
   closeLevelScript();
   levelCutsceneRequest = CR_STOP_RESET;
   requestSound(SND_MUSIC_MENU_THEME);
   if (hasLink()) stopNetworkThread();
 }
+
+namespace {
 
 void endRunAtPrompt() {
   gameState = GS_GAME_OVER;
@@ -112,7 +116,7 @@ void chooseQuittingRow() {
   if (continuePrompt)
     endRunAtPrompt();
   else
-    returnToTitle();
+    leaveRunForTitle();
 }
 
 void chooseThirdRow() {

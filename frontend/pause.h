@@ -35,5 +35,9 @@ struct PauseView {
 PauseView stepPauseScreen();
 void drawPauseScreen(const PauseView& view);
 
+// Ends the run for the title's main menu, as "Return to Title" does (also
+// when a network client loses its server during a run).
+void leaveRunForTitle();
+
 // The screen function of GS_PAUSED.
 void runPauseScreen();

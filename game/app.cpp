@@ -97,12 +97,13 @@ void handleHotkey(int id) {
 bool runFrame() {
   updateControls();
   updateMouseSteering();
+  publishNetButtons();
   {
-    std::lock_guard<std::mutex> hold(worldLock);
+    std::lock_guard<WorldLock> hold(worldLock);
     updateFrame();
   }
   {
-    std::lock_guard<std::mutex> hold(worldLock);
+    std::lock_guard<WorldLock> hold(worldLock);
     drawFrame();
   }
   drawMouseCursor();

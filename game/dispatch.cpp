@@ -50,6 +50,25 @@ namespace {
 
 bool isClient() { return netMode == NM_CLIENT; }
 
+// The states of a run in progress, which a client shows from the server's world.
+bool isRunState(int32_t state) {
+  return state == GS_PLAYING || state == GS_PAUSED || state == GS_STAGE_INTRO || state == GS_STAGE_CLEAR ||
+         state == GS_FLY_OFF || state == GS_GAME_OVER_EXPLOSION;
+}
+
+// A client whose link ends during a run has no world left to show: it goes
+// back to the title, the link's end told by its message.
+bool clientRunLinked = false;
+void watchClientLink() {
+  const bool inRun = isRunState(gameState);
+  if (netMode == NM_CLIENT) {
+    clientRunLinked = inRun;
+    return;
+  }
+  if (clientRunLinked && inRun) leaveRunForTitle();
+  clientRunLinked = false;
+}
+
 void updatePlaying(float dt) {
   movePlayers();
   checkPauseRequest();
@@ -302,6 +321,7 @@ int32_t updateFrame() {
     updateTunnelParticles(dt);
     spawnTunnelParticles(dt);
   }
+  watchClientLink();
   updateState(dt);
   updateDialogueBox(dt);
   updateScreenTransition(dt);

@@ -1,22 +1,391 @@
 #include "net/state.h"
 
-int32_t netMode = NM_OFF;
-int32_t netPhase = 0;
+#include <chrono>
+#include <condition_variable>
+#include <vector>
+
+#include "audio/sound.h"
+#include "net/mirrors.h"
+#include "net/protocol.h"
+#include "net/replicas.h"
+#include "net/sockets.h"
+#include "platform/input.h"
+#include "world/messages.h"
+#include "world/players.h"
+
+std::atomic<int32_t> netMode{NM_OFF};
+std::atomic<int32_t> netPhase{NP_LOBBY};
 std::atomic<int32_t> tickRate{30};
 std::atomic<int32_t> bandwidth{100000};
 std::atomic<uint8_t> netTurbo{0};
-std::mutex worldLock;
+int32_t tickBudget = kMaxTickBudget;
+std::string serverHost = "127.0.0.1";
+FrameClock netTimer;
+WorldLock worldLock;
+std::mutex netObjectMutex;
 std::string netEvents;
 std::mutex netEventMutex;
+std::atomic<uint8_t> netButtons{0};
 
-void initNetState() {}
-void setNetPhase(int32_t phase) {
-  if (netMode != NM_OFF) netPhase = phase;
+namespace {
+
+constexpr char kGoodbye[] = "?~!!";
+constexpr int kConnectAttempts = 10;
+constexpr size_t kFirstInflateSize = 8192;
+
+std::thread netThread;
+// Set by a stop; a thread checks it after each step that could outrun it.
+std::atomic<bool> stopRequested{false};
+// The running thread's end, for the bounded wait of the stop.
+std::mutex endMutex;
+std::condition_variable endSignal;
+bool threadEnded = true;
+
+void markThreadEnded() {
+  std::lock_guard<std::mutex> hold(endMutex);
+  threadEnded = true;
+  endSignal.notify_all();
 }
-void stopNetworkThread() { netMode = NM_OFF; }
-void startServerThread() {}
-void startClientThread(const char* /*host*/) {}
-bool networkThreadRunning() { return false; }
-void closeNetworkThreadHandle() {}
-void resetNetPhase() {}
-void markNetGameStart() {}
+
+bool waitThreadEnd(int ms) {
+  std::unique_lock<std::mutex> hold(endMutex);
+  return endSignal.wait_for(hold, std::chrono::milliseconds(ms), [] { return threadEnded; });
+}
+
+// Moves netMode from `from` to `to` unless a stop changed it meanwhile.
+bool enterMode(int32_t from, int32_t to) {
+  if (stopRequested) return false;
+  return netMode.compare_exchange_strong(from, to);
+}
+
+void postUnderWorldLock(const char* text) {
+  std::lock_guard<WorldLock> hold(worldLock);
+  postMessage(text, kMessageLife);
+}
+
+void waitOnWake(int64_t counts) { netWake.wait(counts); }
+
+// The rest of the tick, cut short by a stop.
+void waitNetTick() { waitForTick(tickRate, netTimer, waitOnWake); }
+
+std::string takeNetEvents() {
+  std::lock_guard<std::mutex> hold(netEventMutex);
+  std::string events;
+  events.swap(netEvents);
+  return events;
+}
+
+void clearNetEvents() {
+  std::lock_guard<std::mutex> hold(netEventMutex);
+  netEvents.clear();
+}
+
+void echoSoundEvent(int id) {
+  std::string event = "^";
+  appendInteger(event, id);
+  sendNetEvent(event.c_str());
+}
+
+void launch(void (*body)(std::string), std::string argument) {
+  stopRequested = false;
+  netWake.clear();
+  {
+    std::lock_guard<std::mutex> hold(endMutex);
+    threadEnded = false;
+  }
+  netThread = std::thread([body, argument] {
+    body(argument);
+    markThreadEnded();
+  });
+}
+
+void runServer(std::string) { serverThreadProc(); }
+
+// ---- the server thread ----
+
+enum LinkEnd { LE_LEFT_SERVER, LE_SEND_FAILED, LE_GOODBYE };
+
+// The message of this tick: a new one, or the continuation of the last.
+std::string nextServerMessage(std::string& pending) {
+  if (!pending.empty()) {
+    std::string text = "?!:";
+    text += pending;
+    pending.clear();
+    return text;
+  }
+  std::lock_guard<WorldLock> hold(worldLock);
+  composeAllMirrorRecords();
+  const bool lobby = isLobbyPhase(netPhase);
+  std::string header;
+  composeServerHeader(header);
+  std::lock_guard<std::mutex> events(netEventMutex);
+  if (!lobby) sendCameraEvent();
+  std::string message;
+  composeServerMessage(message, header, netEvents, collectMirrorRecords(lobby));
+  netEvents.clear();
+  return message;
+}
+
+bool sendCompressed(const std::string& text) {
+  std::vector<uint8_t> bytes;
+  std::string rest;
+  fitMessage(text, tickBudget, bytes, rest);
+  return serverSend(bytes.data(), static_cast<int32_t>(bytes.size())) == 0;
+}
+
+LinkEnd runServerLink() {
+  std::string pending;
+  std::vector<uint8_t> bytes;
+  while (netMode == NM_SERVER) {
+    const int32_t got = serverReceive();
+    if (got == kSysReceiveStopped) break;
+    const size_t length = got > 0 ? static_cast<size_t>(got) : 0;
+    const char* text = serverSocket.receiveBuffer;
+    if (isGoodbye(text, length) || !serverSocket.connected) return LE_GOODBYE;
+    {
+      std::lock_guard<WorldLock> hold(worldLock);
+      parseClientMessage(text, length);
+    }
+    const std::string message = nextServerMessage(pending);
+    fitMessage(message, tickBudget, bytes, pending);
+    if (serverSend(bytes.data(), static_cast<int32_t>(bytes.size())) != 0) {
+      netMode.store(NM_OFF);
+      return LE_SEND_FAILED;
+    }
+    tickBudget = computeTickBudget();
+    waitNetTick();
+  }
+  return LE_LEFT_SERVER;
+}
+
+void startServerLink() {
+  resetNetPhase();
+  resetCameraEvent();
+  std::lock_guard<WorldLock> hold(worldLock);
+  postMessage("Client connected!", kMessageLife);
+  startMirrorLink(netMode == NM_SERVER);
+}
+
+// One link: true when the thread should listen again.
+bool serveOneClient() {
+  if (!enterMode(NM_OFF, NM_LISTENING) && netMode != NM_LISTENING) return false;
+  if (serverBind(linkPort) != 0 || serverListenAccept() != 0) {
+    serverSocket.listenSocket.close();
+    int32_t listening = NM_LISTENING;
+    netMode.compare_exchange_strong(listening, NM_OFF);
+    return false;
+  }
+  if (!enterMode(NM_LISTENING, NM_SERVER)) {  // a stop landed during the accept
+    serverClose(serverSocket);
+    return false;
+  }
+  startServerLink();
+  clearNetEvents();
+  tickBudget = computeTickBudget();
+  const LinkEnd end = runServerLink();
+  bool again = false;
+  if (end == LE_LEFT_SERVER) {
+    sendCompressed(kGoodbye);
+  } else if (end == LE_GOODBYE) {
+    again = netPhase == NP_LOBBY && !stopRequested;
+  }
+  serverClose(serverSocket);
+  netMode.store(NM_OFF);
+  {
+    // The objects still shared with this link's mirrors go back to their lists.
+    std::lock_guard<WorldLock> hold(worldLock);
+    releaseServerMirrors();
+  }
+  postUnderWorldLock("Disconnected from client");
+  return again;
+}
+
+// ---- the client thread ----
+
+bool connectToServer(const std::string& host) {
+  for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+    if (netMode != NM_CONNECTING || stopRequested) return false;
+    if (clientConnect(host, linkPort) == 0) return true;
+  }
+  return false;
+}
+
+void composeOwnMessage(std::string& message) {
+  const std::string events = takeNetEvents();
+  std::lock_guard<WorldLock> hold(worldLock);
+  composeClientMessage(message, playerMng.players[1], netButtons, events);
+}
+
+void runClientLink(bool& serverSaidGoodbye) {
+  std::vector<char> buffer(kFirstInflateSize, '\0');
+  std::string message;
+  while (netMode == NM_CLIENT) {
+    composeOwnMessage(message);
+    clientSend(message.data(), static_cast<int32_t>(message.size()));
+    if (clientSocket.lastResult > 0) clientReceive();
+    if (clientSocket.lastResult <= 0) {
+      netMode.store(NM_OFF);
+      break;
+    }
+    const size_t length = inflateServerMessage(buffer, clientSocket.receiveBuffer,
+                                               static_cast<size_t>(clientSocket.lastResult));
+    if (length == 0) {
+      waitNetTick();
+      continue;
+    }
+    if (isGoodbye(buffer.data(), length)) {
+      serverSaidGoodbye = true;
+      netMode.store(NM_OFF);
+      break;
+    }
+    {
+      std::lock_guard<WorldLock> hold(worldLock);
+      readServerMessage(buffer.data(), length);
+    }
+    waitNetTick();
+  }
+}
+
+void runClient(std::string host) { clientThreadProc(std::move(host)); }
+
+}  // namespace
+
+void WorldLock::lock() {
+  mutex.lock();
+  owner.store(std::this_thread::get_id());
+}
+
+void WorldLock::unlock() {
+  owner.store(std::thread::id());
+  mutex.unlock();
+}
+
+bool WorldLock::try_lock() {
+  if (!mutex.try_lock()) return false;
+  owner.store(std::this_thread::get_id());
+  return true;
+}
+
+bool WorldLock::heldByCaller() const { return owner.load() == std::this_thread::get_id(); }
+
+void initNetState() {
+  netMode = NM_OFF;
+  netPhase = NP_LOBBY;
+  tickRate = 30;
+  bandwidth = 100000;
+  netTurbo = 0;
+  tickBudget = kMaxTickBudget;
+  serverHost = "127.0.0.1";
+  netTimer = FrameClock{};
+  netTimer.lastCounter = clockCounter();
+  netButtons = 0;
+  clearNetEvents();
+  soundEchoHook = echoSoundEvent;
+}
+
+int32_t computeTickBudget() {
+  const int32_t rate = tickRate;
+  const int32_t budget = bandwidth / (rate > 0 ? rate : 1);
+  if (budget > kMaxTickBudget) return kMaxTickBudget;
+  return budget > 0 ? budget : 1;
+}
+
+void startServerThread() {
+  if (netThread.joinable()) stopNetworkThread();
+  netMode = NM_LISTENING;
+  launch(runServer, std::string());
+}
+
+void startClientThread(const char* host) {
+  if (netThread.joinable()) stopNetworkThread();
+  serverHost = host ? host : "";
+  netMode = NM_CONNECTING;
+  launch(runClient, serverHost);
+}
+
+void stopNetworkThread() {
+  netMode.store(NM_OFF);
+  stopRequested = true;
+  netWake.raise();
+  if (!netThread.joinable()) return;
+  const bool held = worldLock.heldByCaller();
+  if (held) worldLock.unlock();
+  if (!waitThreadEnd(kNetStopWaitMs)) shutDownNetSockets();
+  netThread.join();
+  if (held) worldLock.lock();
+}
+
+void closeNetworkThreadHandle() {
+  if (netThread.joinable()) stopNetworkThread();
+}
+
+bool networkThreadRunning() {
+  if (!netThread.joinable()) return false;
+  std::lock_guard<std::mutex> hold(endMutex);
+  return !threadEnded;
+}
+
+void setNetPhase(int32_t phase) {
+  if (netMode == NM_OFF) return;
+  netPhase = phase;
+  if (netMode != NM_CLIENT) return;
+  std::string event = "_";
+  appendInteger(event, phase);
+  sendNetEvent(event.c_str());
+}
+
+void resetNetPhase() {
+  if (netMode == NM_OFF) return;
+  netTurbo = 0;
+  netPhase = NP_LOBBY;
+  if (netMode == NM_CLIENT) sendNetEvent("_0");
+}
+
+void markNetGameStart() {
+  if (netMode != NM_OFF) netPhase = NP_STARTED;
+}
+
+void sendNetEvent(const char* text) {
+  std::lock_guard<std::mutex> hold(netEventMutex);
+  netEvents += text;
+}
+
+void publishNetButtons() {
+  const ControlState& c = playerControls[0];
+  const auto held = [](int32_t action) { return keyDown[keyBindings[action] & 0xFF] != 0; };
+  uint8_t bits = 0;
+  if (c.fire1 || held(KA_FIRE1)) bits |= NB_FIRE1;
+  if (c.fire2 || held(KA_FIRE2)) bits |= NB_FIRE2;
+  if (c.fire3 || held(KA_FIRE3)) bits |= NB_FIRE3;
+  if (c.pause || held(KA_PAUSE)) bits |= NB_PAUSE;
+  netButtons = bits;
+}
+
+void serverThreadProc() {
+  while (serveOneClient()) {
+  }
+  int32_t listening = NM_LISTENING;
+  netMode.compare_exchange_strong(listening, NM_OFF);
+}
+
+void clientThreadProc(std::string host) {
+  if (!connectToServer(host) || !enterMode(NM_CONNECTING, NM_CLIENT)) {
+    int32_t connecting = NM_CONNECTING;
+    netMode.compare_exchange_strong(connecting, NM_OFF);
+    clientClose(clientSocket);
+    return;
+  }
+  postUnderWorldLock("Connected to server!");
+  {
+    std::lock_guard<WorldLock> hold(worldLock);
+    std::lock_guard<std::mutex> objects(netObjectMutex);
+    clearRemoteObjects();
+  }
+  clearNetEvents();
+  bool serverSaidGoodbye = false;
+  runClientLink(serverSaidGoodbye);
+  netMode.store(NM_OFF);
+  if (!serverSaidGoodbye) clientSend(kGoodbye, static_cast<int32_t>(sizeof kGoodbye - 1));
+  clientClose(clientSocket);
+  postUnderWorldLock("Disconnected from server");
+}

@@ -52,13 +52,15 @@ float endFrame() {
   return 0.1f * sum;
 }
 
-void waitForTick(int32_t rateHz, FrameClock& clock) {
+void waitForTick(int32_t rateHz, FrameClock& clock) { waitForTick(rateHz, clock, clockWait); }
+
+void waitForTick(int32_t rateHz, FrameClock& clock, void (*wait)(int64_t counts)) {
   if (rateHz <= 0) return;
   const int64_t period = 9999960 / rateHz;
   const int64_t now = clockCounter();
   const int64_t elapsed = now - clock.lastCounter;
   clock.lastCounter = now;
   if (elapsed >= period) return;
-  clockWait(period - elapsed);
+  wait(period - elapsed);
   clock.lastCounter = clockCounter();
 }

@@ -35,3 +35,5 @@ void startFrameClock();
 float endFrame();
 // Sleeps for the rest of one tick at rateHz and stamps the clock.
 void waitForTick(int32_t rateHz, FrameClock& clock);
+// The same with a wait of one's own (the network threads' ends at a stop).
+void waitForTick(int32_t rateHz, FrameClock& clock, void (*wait)(int64_t counts));

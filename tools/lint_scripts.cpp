@@ -11,6 +11,8 @@
 
 #include "world/boss.h"
 #include "world/enemy_manager.h"
+#include "world/game_setup.h"
+#include "world/level_script.h"
 
 namespace {
 
@@ -73,6 +75,73 @@ void checkDefinitions(const EnemyDef* defs, ScriptNotes& notes, const std::strin
     checkFireKeys(def->fireKeys, "definition " + std::to_string(def->id), notes, defsName);
   }
 }
+
+// --- Level scripts ---
+
+constexpr int kLevelCount = 8;
+
+std::string levelPath(const std::string& folder, int n) { return folder + "/level" + std::to_string(n) + ".dat"; }
+
+bool namesADifficulty(int32_t digitSet) {
+  return digitSetMatches(digitSet, DIFF_TRAINING) || digitSetMatches(digitSet, DIFF_PILOT) ||
+         digitSetMatches(digitSet, DIFF_VETERAN);
+}
+
+// What a record read whole would still do wrong in play.
+void checkLevelRecord(const LevelFileRecord& r, const EnemyDef* defs, const std::string& name, int line,
+                      int number, ScriptNotes& notes) {
+  const std::string where = "record " + std::to_string(number);
+  auto report = [&](const std::string& text) { notes.push_back({name, line, where + text}); };
+  if (r.delay < 0.0f) report(" has a negative delay: the records after it come early");
+  if (r.type <= LT_NOTHING) return;  // a pause: its digit set does not matter
+  if (!namesADifficulty(r.digitSet))
+    report(" has digit set " + std::to_string(r.digitSet) + ", which names no difficulty: it never spawns");
+  if (r.type >= LT_FIRST_CUSTOM) {
+    bool found = false;
+    for (const EnemyDef* def = defs; def && !found; def = def->next) found = def->id == r.type;
+    if (!found) report(" names enemy definition " + std::to_string(r.type) + ", which does not exist: nothing spawns");
+    return;
+  }
+  if ((r.type == LT_ENEMY_A || r.type == LT_ENEMY_B) && r.speed <= 0.0f)
+    report(" has a speed of zero or less: the enemy never leaves and the area cannot end until it is shot");
+  if (r.type == LT_ENEMY_A && r.bouncing != 0 && r.bouncing != 1)
+    report(" has bouncing " + std::to_string(r.bouncing) + " (0 or 1)");
+  if (r.type == LT_ENEMY_C && (r.pattern < 1 || r.pattern > 4))
+    report(" has EnemyC pattern " + std::to_string(r.pattern) + " (1 to 4): it never moves");
+}
+
+// Reads one level file with the game's reader; prints its length and the
+// enemies it sends on each difficulty.
+void checkLevelFile(const std::string& name, int n, const EnemyDef* defs, ScriptNotes& notes) {
+  std::ifstream file(name);
+  if (!file) {
+    notes.push_back({name, 0, "does not open: area " + std::to_string(n) + " would run on random enemies"});
+    return;
+  }
+  ScriptReader reader(file);
+  LevelFileRecord record;
+  float length = 0.0f;
+  int enemies[3] = {};
+  int number = 1;
+  for (; readLevelRecord(reader, record, name, number, &notes) == LR_READ; ++number) {
+    checkLevelRecord(record, defs, name, reader.line(), number, notes);
+    length += record.delay;
+    if (record.type <= LT_NOTHING) continue;
+    for (int32_t d = DIFF_TRAINING; d <= DIFF_VETERAN; ++d) enemies[d] += digitSetMatches(record.digitSet, d) ? 1 : 0;
+  }
+  std::printf("%s: %d records, %.0f s of script, enemies %d / %d / %d (Training / Pilot / Veteran)\n", name.c_str(),
+              number - 1, length / 60.0f, enemies[0], enemies[1], enemies[2]);
+}
+
+// Every level file of a folder that has any; a folder of enemy data alone is no fault.
+void checkLevelFiles(const std::string& folder, const EnemyDef* defs, ScriptNotes& notes) {
+  bool any = false;
+  for (int n = 1; n <= kLevelCount && !any; ++n) any = std::ifstream(levelPath(folder, n)).is_open();
+  if (!any) return;
+  for (int n = 1; n <= kLevelCount; ++n) checkLevelFile(levelPath(folder, n), n, defs, notes);
+}
+
+// --- Boss files and keyframe tracks ---
 
 bool exists(const std::string& path) { return std::filesystem::is_regular_file(path); }
 
@@ -203,6 +272,7 @@ int main(int argc, char** argv) {
   ScriptNotes notes;
   EnemyDef* const defs = readEnemyDefinitions(folder, &notes);
   checkDefinitions(defs, notes, folder + "/enemydefs.dat");
+  checkLevelFiles(folder, defs, notes);
   int count = 0;
   for (const EnemyDef* def = defs; def; def = def->next) ++count;
   freeEnemyDefinitions(defs);

@@ -327,7 +327,9 @@ namespace {
 
 void bindTexture(int32_t slot) { glBindTexture(GL_TEXTURE_2D, textures[slot]); }
 
-void boltColour(int32_t kind, int32_t owner) {
+}  // namespace
+
+void setBoltColour(int32_t kind, int32_t owner) {
   if (kind == BK_NORMAL)
     owner == 0 ? glColor4ub(192, 255, 255, 255) : glColor4ub(0, 64, 255, 255);
   else if (kind == BK_CHARGE)
@@ -335,6 +337,8 @@ void boltColour(int32_t kind, int32_t owner) {
   else
     glColor4ub(255, 128, 0, 255);
 }
+
+namespace {
 
 void chargeGlowColour(float charge) {
   if (charge < kChargeBoltLevel)
@@ -392,7 +396,7 @@ void PlayerProjectile::draw() {
   bindTexture(kShotMasks[frame]);
   drawMeshCulled(mesh, 1.0f, x, y, z);
   glBlendFunc(GL_ONE, GL_ONE);
-  boltColour(kind, owner);
+  setBoltColour(kind, owner);
   bindTexture(kShotTextures[frame]);
   drawMeshCulled(mesh, 1.0f, x, y, z);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);

@@ -85,6 +85,8 @@ float advanceAnimPhase(float phase, float dt);
 // The texture slots of the animated shot, and of its mask, at a phase.
 int32_t shotTexture(float phase);
 int32_t shotMaskTexture(float phase);
+// The added colour of a bolt of this kind, by its owner for the normal bolt.
+void setBoltColour(int32_t kind, int32_t owner);
 // Request -1 on the charge-up sound: stops it.
 void stopChargeSound();
 

@@ -39,6 +39,16 @@ bool detailedModels() { return models != 0; }
 // The fixed kinds enter at the right edge.
 constexpr float kEntryX = 16.0f;
 constexpr float kLeftLimit = -16.0f;
+// An EnemyC past these has left for good (a dash off the top or bottom, a rush
+// at a ship to its right): nothing brings it back, and a Mission area waits
+// for an empty screen.
+constexpr float kEnemyCGoneRight = 30.0f;
+constexpr float kEnemyCGoneTop = 14.0f;
+constexpr float kEnemyCGoneBottom = -12.0f;
+
+bool enemyCGone(float x, float y) {
+  return x < kLeftLimit || x > kEnemyCGoneRight || y > kEnemyCGoneTop || y < kEnemyCGoneBottom;
+}
 
 int32_t enemyAModelVariant(int32_t variant) { return std::clamp(variant - 1, 0, 5); }
 
@@ -260,7 +270,7 @@ EnemyC::EnemyC(int32_t variant, GameObj*& list, int32_t pattern, float y, float 
 
 void EnemyC::update(float dt) {
   EnemyObj::update(dt);
-  if (x < kLeftLimit) alive = 0;
+  if (enemyCGone(x, y)) alive = 0;
   if (alive != 1) return;
   switch (pattern) {
     case 1: rushAtPlayer(dt); break;

@@ -209,8 +209,14 @@ void PowerUpObj::draw() {
     glPopMatrix();
     return;
   }
-  setEmission(pulse);
-  const float a = rotX;
+  drawPowerUpModel(kind, pulse, rotX, meshA, meshB, x, y, z);
+  glPopMatrix();
+}
+
+void drawPowerUpModel(int32_t kind, float emission, float spin, int32_t meshA, int32_t meshB, float x, float y,
+                      float z) {
+  setEmission(emission);
+  const float a = spin;
   switch (kind) {
     case PU_SHIELD:
       glPushMatrix();
@@ -274,7 +280,6 @@ void PowerUpObj::draw() {
       break;
   }
   setEmission(0.0f);
-  glPopMatrix();
 }
 
 void drawPowerUps() {

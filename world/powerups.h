@@ -37,6 +37,10 @@ class PowerUpObj : public GameObj {
 void initPowerUpMeshes();
 void updatePowerUps(float dt);
 void drawPowerUps();
+// The lit model of a power-up kind at the current origin, glowing by emission
+// and turned by spin (degrees); x, y, z place it for the culling.
+void drawPowerUpModel(int32_t kind, float emission, float spin, int32_t meshA, int32_t meshB, float x, float y,
+                      float z);
 // A destroyed enemy may leave a power-up here.
 void dropPowerUp(float x, float y, float z);
 // The power-up meshes and glow quad, made while the display lists are built.

@@ -1,7 +1,6 @@
 #include "world/shake.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "net/state.h"
 
@@ -11,10 +10,7 @@ float shakeY = 0.0f;
 
 void updateScreenShake(float dt) {
   // The timer leaves 1 in this same update, so one event goes out per shake.
-  if (shakeTimer == 1.0f && netMode == NM_SERVER) {
-    std::lock_guard<std::mutex> hold(netEventMutex);
-    netEvents += "h";
-  }
+  if (shakeTimer == 1.0f && netMode == NM_SERVER) sendNetEvent("h");
   if (isScreenShaking()) {
     shakeTimer += dt;
     shakeX = 0.1f * std::sin(2.0f * shakeTimer);

@@ -30,11 +30,6 @@ constexpr float kMaxRoll = 20.0f;
 constexpr float kFlyInEndX = -8.0f;
 constexpr float kRespawnX = -16.5f;
 
-void sendNetEvent(const char* text) {
-  std::lock_guard<std::mutex> hold(netEventMutex);
-  netEvents += text;
-}
-
 float moveTowards(float value, float target, float step) {
   if (value < target) return value + step > target ? target : value + step;
   if (value > target) return value - step < target ? target : value - step;

@@ -11,7 +11,6 @@ for case in "SEGV 139" "ABRT 134"; do
   read -r signal status <<<"$case"
   start_game
   wait_window >/dev/null || fail "no window"
-  wait_frames 5 1 60 || true
   kill -"$signal" "$GAME_PID"
   wait_exit 60
   [ "$EXIT_STATUS" = "$status" ] || fail "SIG$signal ended the game with status $EXIT_STATUS, not $status"

@@ -120,6 +120,22 @@ TEST_F(Enemies, ARushOrDiveFromTheShipsOwnPointStaysFinite) {
   EXPECT_FLOAT_EQ(rush->x, 6.4f);  // carries on to the left at its rush speed
 }
 
+// Nothing brings an EnemyC back once it has dashed off the top or bottom or
+// rushed off to the right, and a Mission area waits for an empty screen.
+TEST_F(Enemies, AnEnemyCGoneForGoodIsRemoved) {
+  ships[0].x = -8.0f;
+  ships[0].y = 6.0f;
+  auto* dash = new EnemyC(3, enemyMng.enemies, 2, -4.0f, 0.5f, 0.4f, meshes(), 0);
+  int frames = 0;
+  while (enemyMng.enemies && frames < 2000) step(1), ++frames;
+  EXPECT_EQ(enemyMng.enemies, nullptr) << "the dasher at (" << dash->x << ", " << dash->y << ")";
+  ships[0].x = 14.0f;  // ahead of it when it picks its course
+  ships[0].y = 1.0f;
+  new EnemyC(3, enemyMng.enemies, 1, 1.0f, 9.0f, 0.3f, meshes(), 0);
+  for (frames = 0; enemyMng.enemies && frames < 2000; ++frames) step(1);
+  EXPECT_EQ(enemyMng.enemies, nullptr) << "the rusher flies off to the right for ever";
+}
+
 TEST_F(Enemies, AimedPatternsNeverPickAShipOutOfLives) {
   twoPlayers();
   ships[1].state = PS_OUT;

@@ -314,11 +314,15 @@ TEST_F(Spawner, TheManagerRunsTheSpawnerOnlyWhereItShould) {
     enemyMng.squadCount = c.squad;
     enemyMng.squadKind = SQ_ENEMY_A;
     enemyMng.boss->state = c.boss;
-    enemyMng.spawnTimer = 10.0f;
+    // Due this frame: the random spawner sends an enemy or starts a squad. The
+    // level script shares the timer, so the timer alone cannot tell them apart.
+    enemyMng.spawnTimer = 0.5f;
     updateEnemies();
-    EXPECT_EQ(enemyMng.spawnTimer < 10.0f, c.runs) << c.mode << " " << c.state << " " << int(c.script);
+    const bool ran = enemyMng.enemies != nullptr || enemyMng.squadCount != c.squad;
+    EXPECT_EQ(ran, c.runs) << c.mode << " " << c.state << " " << int(c.script);
   }
   levelScriptActive = 0;
+  killCount = 0;
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// A libFuzzer target over the server's reading of a client message: whatever
+// the bytes, the remote ship keeps a valid class and finite pose.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "net/protocol.h"
+#include "net/state.h"
+#include "world/messages.h"
+#include "world/players.h"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!playerMng.players) initPlayerMng();
+  netMode = NM_SERVER;
+  parseClientMessage(reinterpret_cast<const char*>(data), size);
+  const PlayerObj& ship = playerMng.players[1];
+  require(ship.shipClass >= 0 && ship.shipClass < kShipClassCount);
+  require(std::isfinite(ship.x) && std::isfinite(ship.y) && std::isfinite(ship.z));
+  require(std::isfinite(ship.rotX) && std::isfinite(ship.rotY) && std::isfinite(ship.rotZ));
+  require(messageCount() <= kMaxMessages);
+  initMessageMng();
+  return 0;
+}
