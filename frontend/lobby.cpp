@@ -265,7 +265,7 @@ void drawLobbyTexts(const LobbyView& view) {
   setTextColour(kPromptColour, alpha);
   printMenuCentred(normalFont, 0.15f, "Use arrow keys");
   printMenuCentred(normalFont, 0.1f, "to select options");
-  printMenuCentred(smallFont, 0.025f, "Using port 50768");
+  printText(smallFont, kCentred, toScreenY(0.025f), "Using port %s", netPort);
   const int32_t cursor = view.screen.cursor;
   if (cursor >= LR_BANDWIDTH && cursor <= LR_SHIP_2) {
     setTextColour(kItemColour, alpha);

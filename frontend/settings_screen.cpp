@@ -345,7 +345,7 @@ void drawConfigScreen(const ConfigView& view) {
   }
   if (const char* notice = noticeText()) {
     setTextColour(kPendingColour, alpha);
-    printMenuCentred(smallFont, kNoticeV, notice);
+    printMenuCentred(normalFont, kNoticeV, notice);
   }
   endScreenTexts();
   endScreen();

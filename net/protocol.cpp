@@ -191,9 +191,9 @@ size_t readEvent(const char* text, size_t length, size_t pos, bool apply, EventB
       }
       break;
     case 'c': playerMng.players[0].chainHit = 2; break;
-    case 'h': shakeTimer = 1.0f; break;
-    case 'r': startPlayerFlyIn(playerMng.players[1]); break;
-    case 's': cutsceneSkip = 1; break;
+    case 'h': startScreenShakeFromPeer(); break;
+    case 'r': startPeerShipFlyIn(); break;
+    case 's': applyPeerCutsceneSkip(); break;
     case '[':
     case ';': applyKnockback(n); break;
     default: break;
@@ -508,7 +508,7 @@ void parseClientMessage(const char* text, size_t length) {
       case 'M': ship.shipClass = clampShipClass(n); break;
       case 'V': setRemoteButton(n); break;
       case '_': netPhase = n; break;
-      case 's': cutsceneSkip = 1; break;
+      case 's': applyPeerCutsceneSkip(); break;
       default: break;
     }
   }

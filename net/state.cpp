@@ -1,6 +1,8 @@
 #include "net/state.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <vector>
 
@@ -268,6 +270,12 @@ bool WorldLock::try_lock() {
 
 bool WorldLock::heldByCaller() const { return owner.load() == std::this_thread::get_id(); }
 
+void requireWorldLock(const char* who) {
+  if (worldLock.heldByCaller()) return;
+  std::fprintf(stderr, "nyxarion2: %s called without the world lock\n", who);
+  std::abort();
+}
+
 void initNetState() {
   netMode = NM_OFF;
   netPhase = NP_LOBBY;
@@ -307,7 +315,8 @@ void stopNetworkThread() {
   netMode.store(NM_OFF);
   stopRequested = true;
   netWake.raise();
-  if (!netThread.joinable()) return;
+  // The thread itself only asks to end: it cannot wait for its own end.
+  if (!netThread.joinable() || netThread.get_id() == std::this_thread::get_id()) return;
   const bool held = worldLock.heldByCaller();
   if (held) worldLock.unlock();
   if (!waitThreadEnd(kNetStopWaitMs)) shutDownNetSockets();

@@ -55,6 +55,9 @@ extern FrameClock netTimer;
 extern WorldLock worldLock;
 // Guards the client's replica lists.
 extern std::mutex netObjectMutex;
+// Ends the program with a message naming `who` when the calling thread does
+// not hold worldLock: game state written without it would race the main thread.
+void requireWorldLock(const char* who);
 // This side's outgoing events, taken into the next message; guarded by netEventMutex.
 extern std::string netEvents;
 extern std::mutex netEventMutex;

@@ -137,6 +137,18 @@ void buildFont(int size, Font& font) {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+bool measureFontAdvances(const char* fontFile, int size, float (&advances)[kFontCodes]) {
+  FreeTypeSession session;
+  if (FT_Init_FreeType(&session.library) || FT_New_Face(session.library, fontFile, 0, &session.face)) return false;
+  FT_Set_Char_Size(session.face, size * 64, size * 64, 96, 96);
+  for (int code = 0; code < kFontCodes; ++code) {
+    if (FT_Load_Glyph(session.face, FT_Get_Char_Index(session.face, static_cast<FT_ULong>(code)), FT_LOAD_DEFAULT))
+      return false;
+    advances[code] = static_cast<float>(session.face->glyph->advance.x >> 6);
+  }
+  return true;
+}
+
 void buildFonts(int normalHeight, int largeHeight, int smallHeight) {
   try {
     buildFont(normalHeight, normalFont);

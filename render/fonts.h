@@ -46,6 +46,11 @@ void buildFonts(int normalHeight, int largeHeight, int smallHeight);
 void deleteFont(Font& font);
 void deleteFonts();
 
+// The advance of every character code at a size, in the whole pixels that
+// printText moves by, read with FreeType alone (no GL context); false when the
+// font file does not load. The script linter measures dialogue lines with it.
+bool measureFontAdvances(const char* fontFile, int size, float (&advances)[kFontCodes]);
+
 // Pushes the projection matrix and replaces it by window-pixel coordinates.
 void pushScreenProjection();
 

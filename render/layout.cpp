@@ -116,14 +116,33 @@ float toScreenX(float u) {
 
 float toScreenY(float v) { return std::floor(static_cast<float>(windowHeight) * v); }
 
-void drawMeshGlowing(int32_t slot, float scale) {
+namespace {
+
+// Fully lit white, added over what is drawn.
+void beginGlow() {
   const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};
-  const GLfloat none[] = {0.0f, 0.0f, 0.0f, 1.0f};
   glMaterialfv(GL_FRONT, GL_EMISSION, white);
   glEnable(GL_BLEND);
-  drawMesh(slot, scale);
+}
+
+void endGlow() {
+  const GLfloat none[] = {0.0f, 0.0f, 0.0f, 1.0f};
   glDisable(GL_BLEND);
   glMaterialfv(GL_FRONT, GL_EMISSION, none);
+}
+
+}  // namespace
+
+void drawMeshGlowing(int32_t slot, float scale) {
+  beginGlow();
+  drawMesh(slot, scale);
+  endGlow();
+}
+
+void drawListGlowing(uint32_t list) {
+  beginGlow();
+  glCallList(list);
+  endGlow();
 }
 
 void applyCamera() {

@@ -22,6 +22,8 @@ float toScreenX(float u);
 float toScreenY(float v);
 // A registered mesh drawn fully lit white (the hit flash).
 void drawMeshGlowing(int32_t slot, float scale);
+// A display list (a low-detail model) drawn the same way.
+void drawListGlowing(uint32_t list);
 // Multiplies the modelview by the camera transform.
 void applyCamera();
 

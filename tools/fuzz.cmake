@@ -1,4 +1,4 @@
-# libFuzzer targets (Clang only): the enemy script readers, the server's reading
+# libFuzzer targets (Clang only): the enemy and cutscene script readers, the server's reading
 # of a client message and the client's reading of a server message. The network
 # targets link the whole game library, built here with the same sanitizers.
 #   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DNX2_FUZZ=ON
@@ -9,7 +9,8 @@ option(NX2_FUZZ "Build the libFuzzer targets" OFF)
 if(NX2_FUZZ)
   set(NX2_SANITIZERS address,undefined)
   add_executable(nx2_fuzz_scripts ${CMAKE_SOURCE_DIR}/tools/fuzz_scripts.cpp ${CMAKE_SOURCE_DIR}/world/script_reader.cpp
-    ${CMAKE_SOURCE_DIR}/world/enemy_scripts.cpp ${CMAKE_SOURCE_DIR}/world/game_setup.cpp)
+    ${CMAKE_SOURCE_DIR}/world/enemy_scripts.cpp ${CMAKE_SOURCE_DIR}/world/cutscene_scripts.cpp
+    ${CMAKE_SOURCE_DIR}/world/game_setup.cpp)
   target_include_directories(nx2_fuzz_scripts PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(nx2_fuzz_scripts PRIVATE -fsanitize=fuzzer,${NX2_SANITIZERS})
   target_link_options(nx2_fuzz_scripts PRIVATE -fsanitize=fuzzer,${NX2_SANITIZERS})

@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t length = inflateServerMessage(buffer, packed.data(), packed.size());
   require(length <= buffer.size() && buffer.size() <= 2 * kMaxInflatedSize);
   if (isGoodbye(buffer.data(), length)) return 0;
-  readServerMessage(buffer.data(), length);
+  {
+    std::lock_guard<WorldLock> hold(worldLock);  // as the client thread parses
+    readServerMessage(buffer.data(), length);
+  }
   require(gameMode >= GM_CLASSIC && gameMode <= GM_MISSION && (modeVariant == 0 || modeVariant == 1));
   require(difficulty >= DIFF_TRAINING && difficulty <= DIFF_VETERAN);
   require(bandwidth >= 10000 && bandwidth <= 150000);

@@ -20,7 +20,10 @@ void require(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!playerMng.players) initPlayerMng();
   netMode = NM_SERVER;
-  parseClientMessage(reinterpret_cast<const char*>(data), size);
+  {
+    std::lock_guard<WorldLock> hold(worldLock);  // as the server thread parses
+    parseClientMessage(reinterpret_cast<const char*>(data), size);
+  }
   const PlayerObj& ship = playerMng.players[1];
   require(ship.shipClass >= 0 && ship.shipClass < kShipClassCount);
   require(std::isfinite(ship.x) && std::isfinite(ship.y) && std::isfinite(ship.z));

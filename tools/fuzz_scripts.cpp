@@ -1,11 +1,13 @@
-// A libFuzzer target over the readers of the enemy scripts: whatever the
-// bytes, they return well-formed lists of finite numbers.
+// A libFuzzer target over the readers of the enemy and cutscene scripts:
+// whatever the bytes, they return well-formed lists of finite numbers, and
+// dialogue lines no longer than the text drawer prints.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "world/cutscene_scripts.h"
 #include "world/enemy_scripts.h"
 
 namespace {
@@ -33,5 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               std::isfinite(k->velocity[2]) && std::isfinite(k->aimSpeed));
   }
   freeFireKeys(ring);
+  std::istringstream events(text);
+  ScriptReader eventReader(events);
+  EventRecord event;
+  while (readEventRecord(eventReader, event, &notes, "fuzz"))
+    require(std::isfinite(event.delay) && std::isfinite(event.values[0]) && std::isfinite(event.values[1]) &&
+            std::isfinite(event.values[2]));
+  std::istringstream lines(text);
+  ScriptReader lineReader(lines);
+  DialogueRecord record;
+  while (readDialogueRecord(lineReader, record, &notes, "fuzz")) {
+    require(std::isfinite(record.delay) && std::isfinite(record.duration));
+    for (const std::string& line : record.lines) require(line.size() <= kMaxDialogueLineBytes);
+  }
   return 0;
 }

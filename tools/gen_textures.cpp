@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "render/models/scenery_models.h"
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -486,21 +488,48 @@ Image clouds() {
   return fromField(f);
 }
 
+// The hills as drawn: the tile's grid of heights, each cell split into the same
+// two triangles as the terrain mesh, so the water's shore follows the picture.
+double drawnTerrainHeight(double x, double z) {
+  const double step = kTerrainTileSize / kTerrainCells;
+  const double gx = x / step, gz = z / step;
+  const double i = std::floor(gx), j = std::floor(gz);
+  const double fx = gx - i, fz = gz - j;
+  auto at = [step](double ci, double cj) { return terrainHeight(ci * step, cj * step); };
+  const double ha = at(i, j), hb = at(i, j + 1), hc = at(i + 1, j), hd = at(i + 1, j + 1);
+  if (fx + fz <= 1.0) return ha + fx * (hc - ha) + fz * (hb - ha);
+  return hd + (1.0 - fx) * (hb - hd) + (1.0 - fz) * (hc - hd);
+}
+
+// Red and green: the ripples' slope (a tangent-space normal without its z,
+// which the shader restores). Blue: the water's depth over one tile of hills
+// (0 on the shore and above the water, 1 at kWaterDeepest), which the shader
+// reads at the tile's scale for the shore and the colour of deep water.
+constexpr double kWaterDeepest = 5.5;
+
 Image waterNormals() {
-  const int size = 256;
+  const int size = 512;
   Field height(size, size);
   struct Wave {
     int a, b;
     float amplitude, phase;
   };
-  const Wave waves[] = {{3, 1, 1.0f, 0.3f}, {-2, 3, 0.8f, 1.7f}, {5, -2, 0.5f, 2.9f}, {1, 6, 0.4f, 4.1f}, {-7, -3, 0.25f, 0.8f}};
+  // A few long swells under noise of many sizes: regular waves alone read as a grid.
+  const Wave waves[] = {{3, 1, 0.35f, 0.3f}, {-2, 5, 0.25f, 1.7f}, {7, -4, 0.15f, 2.9f}};
   forEachPixel(size, size, [&](int x, int y, float u, float v) {
     float hgt = 0.0f;
     for (const Wave& w : waves) hgt += w.amplitude * std::sin(2.0f * kPi * (w.a * u + w.b * v) + w.phase);
-    hgt += (fbm(u, v, 8, 4, 71u) - 0.5f) * 1.6f;
+    hgt += (fbm(u, v, 6, 5, 71u) - 0.5f) * 2.2f + (fbm(u, v, 24, 3, 83u) - 0.5f) * 0.8f;
     height.at(x, y) = hgt;
   });
-  return normalMap(height, 6.0f);
+  Image image = normalMap(height, 4.0f);
+  forEachPixel(size, size, [&](int x, int y, float u, float v) {
+    // The water lies at the hills' height 0, drawn at the terrain's scale. The
+    // game loads images bottom row first, so t runs up the picture.
+    const double depth = -drawnTerrainHeight(u * kTerrainTileSize, (1.0 - v) * kTerrainTileSize) * kTerrainScale;
+    image.at(x, y)[2] = static_cast<float>(std::clamp(depth / kWaterDeepest, 0.0, 1.0));
+  });
+  return image;
 }
 
 // ---------------------------------------------------------------- hulls

@@ -1,15 +1,20 @@
-// The script linter: reads the enemy data, the boss files and the keyframe
-// tracks of a Levels folder with the game's own readers and reports every
-// record the game would drop or misread, and values that would make an enemy,
-// a boss or a fly-in misbehave. Exit status 1 when anything is reported.
+// The script linter: reads the enemy data, the boss files, the keyframe tracks
+// and the cutscene scripts of a Levels folder with the game's own readers and
+// reports every record the game would drop or misread, and values that would
+// make an enemy, a boss, a fly-in or a cutscene misbehave. Exit status 1 when
+// anything is reported.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "render/fonts.h"
 #include "world/boss.h"
+#include "world/cutscene_scripts.h"
+#include "world/dialogue_box.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
@@ -232,6 +237,132 @@ int checkBosses(const std::string& folder, ScriptNotes& notes) {
   return files;
 }
 
+// --- Cutscenes ----------------------------------------------------------------
+
+constexpr float kShipCoordinate = 999.0f;
+
+// A ship track's target of 999 sends the ship to a ship's own place: a slip in
+// a scripted flight.
+void checkShipTrackTargets(const MotionKey* head, const std::string& path, ScriptNotes& notes) {
+  int number = 0;
+  for (const MotionKey* key = head->next; key; key = key->next) {
+    ++number;
+    if (key->x == kShipCoordinate || key->y == kShipCoordinate || key->z == kShipCoordinate)
+      notes.push_back({path, 0, "key " + std::to_string(number) + " holds 999, which takes a ship's own place"});
+  }
+}
+
+// The range of the first whole number of the events that take one.
+struct EventRange {
+  int32_t code;
+  int32_t low, high;
+  const char* what;
+};
+constexpr EventRange kEventRanges[] = {
+    {CE_SOUND, 1, 25, "sound"},       {CE_COVER, 0, 3, "cover kind"},         {CE_UNCOVER, 0, 2, "uncover kind"},
+    {CE_SCENERY, 0, 1, "streaks"},    {CE_MARKERS, 0, 1, "markers"},          {CE_EXPLOSION, 1, 5, "explosion kind"},
+    {CE_MUSIC, 1, 7, "music"},        {CE_ENVIRONMENT, 0, 4, "environment"}};
+
+// What an event's numbers must be for the event to do something.
+void checkEvent(const EventRecord& e, int number, const std::string& path, ScriptNotes& notes) {
+  const std::string where = "event " + std::to_string(number) + " (code " + std::to_string(e.code) + ")";
+  const auto flag = [&](const std::string& text) { notes.push_back({path, 0, where + " " + text}); };
+  // Code 0 is the usual way to write a pause.
+  if (e.code < 0 || e.code > CE_ENVIRONMENT) flag("is no event: it does nothing");
+  for (const EventRange& r : kEventRanges)
+    if (e.code == r.code && (e.ints[0] < r.low || e.ints[0] > r.high))
+      flag(std::string("names ") + r.what + " " + std::to_string(e.ints[0]) + " (" + std::to_string(r.low) + " to " +
+           std::to_string(r.high) + ")");
+  if (e.code == CE_SCROLL_RAMP && e.values[0] < 0.0f) flag("ramps the scroll speed below 0, which is taken as 0");
+  if (e.delay < 0.0f) flag("has a negative delay");
+}
+
+void lintEventFile(const std::string& path, ScriptNotes& notes) {
+  std::ifstream in(path);
+  ScriptReader reader(in);
+  EventRecord e;
+  int number = 0;
+  while (readEventRecord(reader, e, &notes, path)) checkEvent(e, ++number, path, notes);
+  if (number == 0) notes.push_back({path, 0, "holds no event"});
+}
+
+// The two window heights the dialogue box must fit at: its width follows the
+// height, so these cover every 4:3 and wider window of the settings.
+struct BoxMeasure {
+  int32_t height;
+  float advances[kFontCodes];
+};
+
+float textWidth(const BoxMeasure& m, const std::string& text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  float width = 0.0f;
+  for (size_t i = 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < kFontCodes) width += m.advances[c];
+  }
+  return width;
+}
+
+void lintDialogueFile(const std::string& path, const std::vector<BoxMeasure>& boxes, ScriptNotes& notes) {
+  std::ifstream in(path);
+  ScriptReader reader(in);
+  DialogueRecord record;
+  int number = 0;
+  float lastDelay = 0.0f, lastDuration = 0.0f;
+  while (readDialogueRecord(reader, record, &notes, path)) {
+    ++number;
+    lastDelay = record.delay;
+    lastDuration = record.duration;
+    for (int k = 0; k < kDialogueLines; ++k) {
+      for (const BoxMeasure& m : boxes) {
+        const float width = textWidth(m, record.lines[k]);
+        const float room = dialogueLineRoom(m.height);
+        if (width > room)
+          notes.push_back({path, 0, "record " + std::to_string(number) + ", line " + std::to_string(k + 1) + ": " +
+                                        std::to_string(static_cast<int>(width)) + " pixels wide at a window height of " +
+                                        std::to_string(m.height) + ", the box holds " +
+                                        std::to_string(static_cast<int>(room))});
+      }
+    }
+  }
+  if (number == 0) notes.push_back({path, 0, "holds no record"});
+  // The end of the file closes the box: a last line needs its delay to be seen whole.
+  if (lastDuration > 0.0f && lastDelay < lastDuration)
+    notes.push_back({path, 0, "the file ends before its last line's time is up, and the box closes early"});
+}
+
+// The event and dialogue scripts of every cutscene the game can start (intro1
+// to intro8, level1 to level8), read as the player reads them; their tracks
+// are checkCutsceneTracks'.
+int lintCutsceneScripts(const std::string& folder, const std::vector<BoxMeasure>& boxes, ScriptNotes& notes) {
+  int files = 0;
+  for (const char* kind : {"intro", "level"}) {
+    for (int n = 1; n <= 8; ++n) {
+      const std::string base = folder + "/Cutscenes/" + kind + std::to_string(n);
+      if (exists(base + ".efc")) {
+        ++files;
+        lintEventFile(base + ".efc", notes);
+      }
+      if (exists(base + ".dlg")) {
+        ++files;
+        lintDialogueFile(base + ".dlg", boxes, notes);
+      }
+    }
+  }
+  return files;
+}
+
+// The dialogue font at the game's sizes for the two heights (a 32nd of the height).
+std::vector<BoxMeasure> measureBoxes(const char* fontFile) {
+  std::vector<BoxMeasure> boxes;
+  for (const int32_t height : {768, 480}) {
+    BoxMeasure m{height, {}};
+    if (measureFontAdvances(fontFile, height / 32, m.advances)) boxes.push_back(m);
+  }
+  return boxes;
+}
+
 // Every cutscene track; a fly-in must leave its ship inside the play area.
 int checkCutsceneTracks(const std::string& folder, ScriptNotes& notes) {
   const std::string dir = folder + "/Cutscenes";
@@ -248,7 +379,8 @@ int checkCutsceneTracks(const std::string& folder, ScriptNotes& notes) {
     if (!keys) continue;
     ++files;
     checkTrackKeys(keys, path, notes);
-    const bool flyIn = entry.path().stem() == "FlyIn" && (extension == ".p1m" || extension == ".p2m");
+    const bool shipMove = extension == ".p1m" || extension == ".p2m";
+    const bool flyIn = entry.path().stem() == "FlyIn" && shipMove;
     const MotionKey* last = keys;
     while (last->next) last = last->next;
     // 999 takes a ship's own place, which is in the play area.
@@ -256,6 +388,9 @@ int checkCutsceneTracks(const std::string& folder, ScriptNotes& notes) {
                         (last->y == 999.0f || (last->y >= -5.0f && last->y <= 7.0f));
     if (flyIn && !inside)
       notes.push_back({path, 0, "the fly-in ends outside the play area: the ship is put back at x -8"});
+    else if (shipMove && !inside)
+      notes.push_back({path, 0, "the ship track ends outside x -9 to 5, y -5 to 7: the ship is parked at x -8"});
+    if (shipMove) checkShipTrackTargets(keys, path, notes);
     freeMotionKeys(keys);
   }
   return files;
@@ -264,8 +399,8 @@ int checkCutsceneTracks(const std::string& folder, ScriptNotes& notes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s LEVELS_FOLDER\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s LEVELS_FOLDER [FONT_FILE]\n", argv[0]);
     return 2;
   }
   const std::string folder = argv[1];
@@ -278,6 +413,13 @@ int main(int argc, char** argv) {
   freeEnemyDefinitions(defs);
   const int bossFiles = checkBosses(folder, notes);
   const int trackFiles = checkCutsceneTracks(folder, notes);
+  // Without the font the dialogue lines are read but not measured.
+  std::vector<BoxMeasure> boxes;
+  if (argc == 3) {
+    boxes = measureBoxes(argv[2]);
+    if (boxes.empty()) notes.push_back({argv[2], 0, "the font does not load, so no dialogue line is measured"});
+  }
+  const int scriptFiles = lintCutsceneScripts(folder, boxes, notes);
   for (const ScriptNote& n : notes) {
     if (n.line > 0)
       std::printf("%s:%d: %s\n", n.file.c_str(), n.line, n.text.c_str());
@@ -285,6 +427,7 @@ int main(int argc, char** argv) {
       std::printf("%s: %s\n", n.file.c_str(), n.text.c_str());
   }
   std::printf("%d boss files and %d cutscene tracks read\n", bossFiles, trackFiles);
+  std::printf("%d cutscene event and dialogue scripts read\n", scriptFiles);
   std::printf("%d enemy definitions read, %zu problems\n", count, notes.size());
   return notes.empty() ? 0 : 1;
 }

@@ -1,5 +1,8 @@
 # The game's images: generated into the game folder's Data/ by our own program.
-add_executable(nx2_gen_textures ${CMAKE_SOURCE_DIR}/tools/gen_textures.cpp)
+# The water's shore follows the hills, so the generator shares their height.
+add_executable(nx2_gen_textures ${CMAKE_SOURCE_DIR}/tools/gen_textures.cpp
+  ${CMAKE_SOURCE_DIR}/render/models/scenery_models.cpp ${CMAKE_SOURCE_DIR}/render/models/mesh_builder.cpp)
+target_include_directories(nx2_gen_textures PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(nx2_gen_textures PRIVATE PNG::PNG ZLIB::ZLIB Freetype::Freetype)
 
 set(NX2_TEXTURE_STEMS

@@ -68,16 +68,6 @@ void explodeOnHull(const BossObj& boss, int32_t kind) {
   spawnExplosion(ex, ey, boss.z, kind, 1);
 }
 
-void drawGlowingList(uint32_t list) {
-  static const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  static const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  glMaterialfv(GL_FRONT, GL_EMISSION, white);
-  glEnable(GL_BLEND);
-  glCallList(list);
-  glDisable(GL_BLEND);
-  glMaterialfv(GL_FRONT, GL_EMISSION, none);
-}
-
 }  // namespace
 
 BossLook bossTableLook(int32_t forLevel, int32_t forDifficulty) {
@@ -307,7 +297,7 @@ void BossObj::draw() {
     if (flashing) drawMeshGlowing(model, size * kDrawScale);
   } else {
     glCallList(simpleModel);
-    if (flashing) drawGlowingList(simpleModel);
+    if (flashing) drawListGlowing(simpleModel);
   }
   glPopMatrix();
 }

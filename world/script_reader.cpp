@@ -113,3 +113,9 @@ bool ScriptReader::readInt(int32_t& out) {
   state = RS_TEXT;
   return false;
 }
+
+bool ScriptReader::readWord(std::string& out) {
+  if (!nextToken()) return false;
+  out = token;
+  return true;
+}

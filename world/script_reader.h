@@ -26,6 +26,9 @@ class ScriptReader {
   // A whole number (digits with an optional sign) within 32 bits. A number
   // with a decimal point is not one: reading it here would split it in two.
   bool readInt(int32_t& out);
+  // Any run of text without whitespace (a word of a dialogue line). A word
+  // longer than the reader keeps fails like text that is no number.
+  bool readWord(std::string& out);
 
   bool atEnd() const { return state == RS_END; }
   // Stopped at text that is not the kind of number asked for.

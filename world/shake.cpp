@@ -8,6 +8,11 @@ float shakeTimer = 0.0f;
 float shakeX = 0.0f;
 float shakeY = 0.0f;
 
+void startScreenShakeFromPeer() {
+  requireWorldLock("startScreenShakeFromPeer");
+  startScreenShake();
+}
+
 void updateScreenShake(float dt) {
   // The timer leaves 1 in this same update, so one event goes out per shake.
   if (shakeTimer == 1.0f && netMode == NM_SERVER) sendNetEvent("h");

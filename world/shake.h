@@ -15,4 +15,6 @@ constexpr float kShakeEnd = 20.0f;
 inline void startScreenShake() { shakeTimer = 1.0f; }
 // True while the drawing applies the offsets.
 inline bool isScreenShaking() { return shakeTimer > 0.0f && shakeTimer < kShakeEnd; }
+// The server's shake event, from the client thread, which holds worldLock.
+void startScreenShakeFromPeer();
 void updateScreenShake(float dt);

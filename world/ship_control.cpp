@@ -257,7 +257,7 @@ void checkCutsceneSkipKey() {
   for (int i = 0; i < playedShipCount(); ++i) {
     const bool pause = keyDown[VK_ESCAPE] || (i == 0 && keyHeld(KA_PAUSE)) || shipControls(i).pause;
     if (!pause) continue;
-    cutsceneSkip = 1;
+    requestCutsceneSkip();
     if (netMode != NM_OFF) sendNetEvent("s");
   }
 }
@@ -309,6 +309,11 @@ void checkLifeRequests(PlayerMng& mng) {
 void startPlayerFlyIn(PlayerObj& ship) {
   ship.flyInScripted = startPlayerTracks("Levels/Cutscenes/FlyIn", ship.index);
   if (netMode == NM_SERVER && ship.index == 1) sendNetEvent("r");
+}
+
+void startPeerShipFlyIn() {
+  requireWorldLock("startPeerShipFlyIn");
+  startPlayerFlyIn(playerMng.players[1]);
 }
 
 void updateFlyOff() {

@@ -23,6 +23,8 @@ void updatePlayerDeaths();
 // Two players: a ship out of lives that asked gets one from its partner.
 void checkLifeRequests(PlayerMng& mng);
 void startPlayerFlyIn(PlayerObj& ship);
+// The server's fly-in event for the second ship, from the client thread, which holds worldLock.
+void startPeerShipFlyIn();
 void updateFlyOff();
 void updateGameOverExplosion();
 // Frees the first ship's debris list.

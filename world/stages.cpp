@@ -139,7 +139,7 @@ void endAreaLevel() {
     if (bossState() == BS_NONE) {
       explodeAllEnemies(enemyMng);
       setBossState(BS_REQUESTED);
-      cutsceneSkip = 1;  // ends a running cutscene
+      requestCutsceneSkip();  // ends a running cutscene
       sendCutsceneSkip();
     }
     if (bossState() == BS_DEAD) {

@@ -241,6 +241,17 @@ wait_window() {
   return 1
 }
 
+# Prints the id of a game window other than $1 once one is shown: the re-created one.
+wait_new_window() {
+  local old=$1 now=""
+  for _ in $(seq 300); do
+    now=$(xdotool search --onlyvisible --name '^Nyxarion 2$' 2>/dev/null | head -n1 || true)
+    [ -n "$now" ] && [ "$now" != "$old" ] && { echo "$now"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 window_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
@@ -556,6 +567,19 @@ press_to() {
   fail "$what"
 }
 
+# to_settings_screen: from the title's prompt to the settings screen. The menu
+# is walked as soon as the logo shows, before any reading of its text: on a
+# loaded machine a reading can take longer than the menu waits for a key.
+to_settings_screen() {
+  wait_logo 1 60 || fail "no title"
+  sleep 1
+  hold Return 1                    # the prompt: the menu fades in on Singleplayer
+  sleep 1
+  for _ in 1 2 3 4; do hold Down 1; done
+  hold Return 1                    # Config
+  wait_text 'sound volume' 40 || fail "Config did not open the settings screen"
+}
+
 # start_classic_a_training: from the title into a first run of Classic A on
 # Training, past its help page, shown on the first visit only.
 start_classic_a_training() {
@@ -612,4 +636,14 @@ changed_pixels() {
   [ -n "${3:-}" ] && fuzz=(-fuzz "$3")
   changed=$(compare -metric AE "${fuzz[@]}" "$1" "$2" null: 2>&1 || true)
   echo "${changed%%.*}"
+}
+
+# colour_text AREA [CONDITION]: the text of one colour in an area of the
+# screen, read from those pixels alone (yellow by default: an -fx condition on
+# r, g and b); lower-cased, spaces squeezed. For text over bright scenery.
+colour_text() {
+  local area=$1 condition=${2:-'r > 0.8 && g > 0.8 && b < 0.4'}
+  screenshot "$WORK/colour.png" || return 1
+  convert "$WORK/colour.png" -crop "$area" +repage -fx "($condition) ? 0 : 1" -resize 300% "$WORK/colour-ocr.png" || return 1
+  OMP_THREAD_LIMIT=1 tesseract "$WORK/colour-ocr.png" - --psm 7 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
 }

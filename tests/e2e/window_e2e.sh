@@ -14,17 +14,6 @@ win=$(wait_window) || fail "no window"
 quit_cleanly
 [ "$(settings_line 3)" = "Fullscreen=No" ] || fail "saved $(settings_line 3)"
 
-# Waits until a window other than $1 is shown: the re-created one.
-wait_new_window() {
-  local old=$1 now=""
-  for _ in $(seq 300); do
-    now=$(xdotool search --onlyvisible --name '^Nyxarion 2$' 2>/dev/null | head -n1 || true)
-    [ -n "$now" ] && [ "$now" != "$old" ] && { echo "$now"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
 # Windowed to fullscreen and back by Alt+Enter; the last mode is saved.
 set_setting_line 1 "Resolution=1024x768"
 start_game

@@ -7,6 +7,7 @@
 #include "frontend/multiplayer_screens.h"
 #include "frontend/transition.h"
 #include "menu_flow.h"
+#include "net/protocol.h"
 #include "net/state.h"
 #include "world/level_script.h"
 
@@ -143,6 +144,36 @@ TEST_F(LobbyTest, DifficultyCycleWithTurboOutsideMission) {
   EXPECT_STREQ(lobbyDifficultyText(38), "< Veteran >");
   EXPECT_FALSE(lobbyChoiceStartable(19));
   EXPECT_FALSE(lobbyChoiceStartable(39));
+}
+
+TEST_F(LobbyTest, TheHeaderCarriesTheServersChoicesToTheClientsLobby) {
+  openLobby(NM_SERVER, LR_BANDWIDTH);
+  bandwidth = 150000;
+  tickRate = 60;
+  pressAndStep(VK_RIGHT, lobbyFrame);  // 10000 bytes a second
+  menuCursor = LR_TICK_RATE;
+  pressAndStep(VK_RIGHT, lobbyFrame);  // 20 ticks
+  menuCursor = LR_MODE;
+  pressAndStep(VK_RIGHT, lobbyFrame);  // Mission to Classic A, on Pilot
+  menuCursor = LR_DIFFICULTY;
+  pressAndStep(VK_RIGHT, lobbyFrame);
+  pressAndStep(VK_RIGHT, lobbyFrame);  // Turbo
+  lobbyFrame();
+  std::string header;
+  composeServerHeader(header);
+  EXPECT_EQ(header, "_0`20b1<1>4!");
+
+  // The client's lobby shows what the header brought.
+  SetUp();
+  openLobby(NM_CLIENT, LR_DISCONNECT);
+  const std::string message = "?" + header + ":!!";
+  parseServerHeader(message.data(), message.size());
+  lobbyFrame();
+  EXPECT_EQ(tickRate, 20);
+  EXPECT_EQ(bandwidth, 10000);
+  EXPECT_EQ(scoreCategory, 19);
+  EXPECT_STREQ(lobbyModeText(scoreCategory), "< Classic A >");
+  EXPECT_STREQ(lobbyDifficultyText(scoreCategory), "< Turbo >");
 }
 
 TEST_F(LobbyTest, CategoryUpkeep) {

@@ -10,6 +10,7 @@
 #include "render/simple_models.h"
 #include "render/textures.h"
 #include "tests/frontend/screen_fixture.h"
+#include "tests/platform/settings_reset.h"
 #include "world/explosions.h"
 
 namespace {
@@ -17,25 +18,9 @@ namespace {
 class SettingsScreenTest : public ScreenTest {
  protected:
   void SetUp() override {
+    resetSettings(0);
     ScreenTest::SetUp();
-    resolutionIndex = 2;
-    windowWidth = 1024;
-    windowHeight = 768;
-    vSyncMode = -1;
-    windowed = 0;
-    textureDetail = 4;
-    enableS3TC = 1;
-    aaSamples = 1;
-    anisotropy = 1;
     maxAnisotropy = 16;
-    viewDistance = 4;
-    shadersEnabled = 1;
-    frameRate = FR_60;
-    clouds = CL_MOVING_HIGH;
-    particles = 2.0f;
-    models = 1;
-    soundVolume = 5;
-    musicVolume = 5;
     soundVolumePtr = &soundVolume;
     musicVolumePtr = &musicVolume;
     std::memset(aaSupport, 0, sizeof aaSupport);

@@ -113,8 +113,11 @@ class ProtocolTest : public ::testing::Test {
     shakeTimer = 0.0f;
     cutsceneSkip = 0;
     particles = 1.0f;
+    // The network threads parse under the world lock; so do these tests.
+    worldLock.lock();
   }
   void TearDown() override {
+    worldLock.unlock();
     clearExplosions();
     netMode = NM_OFF;
     netPhase = NP_LOBBY;

@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "render/clouds.h"
 #include "render/environment.h"
+#include "render/shaders.h"
 #include "render/layout.h"
 #include "render/scroller.h"
 #include "tests/gl_context.h"
@@ -102,13 +103,15 @@ class Backdrop : public ::testing::Test {
   }
 };
 
-// Blue above (the sky), a different, darker and less blue ground below (the hills).
+// Blue above (the sky), a different, darker ground below (the hills, and the
+// lakes in their valleys, which may well be as blue as the sky).
 void expectSkyAboveHills(const Picture& picture, const char* where) {
   const Rgb sky = Backdrop::meanOf(picture, 0.0, 0.2);
   const Rgb ground = Backdrop::meanOf(picture, 0.8, 1.0);
   EXPECT_GT(sky.b, sky.r + 20) << where << ": the sky is blue";
   EXPECT_GT(sky.b, 120) << where;
-  EXPECT_LT(ground.b - ground.r, sky.b - sky.r - 20) << where << ": the ground is not the sky";
+  EXPECT_LT(ground.r + ground.g + ground.b, sky.r + sky.g + sky.b - 60) << where << ": the ground is not the sky";
+  EXPECT_GT(ground.g, ground.r + 10) << where << ": green hills or water, not sky";
   EXPECT_GT(ground.r + ground.g + ground.b, 60) << where << ": the hills are lit by their texture";
 }
 
@@ -174,6 +177,16 @@ TEST_F(Backdrop, WaterDrawsWithTheShaderAndWithout) {
   expectSkyAboveHills(shaded, "water shader");
   expectSkyAboveHills(fixed, "fixed water");
   EXPECT_GT(changed(shaded, fixed), 1000);
+  ASSERT_NE(shaderPrograms[SH_WATER], 0);
+  // Rows are read back bottom first: the first half is the lower half of the picture.
+  // The fixed water adds grey light; the shaded water fills the valleys with
+  // blue instead: the sky it mirrors and its own depth.
+  int bluer = 0;
+  for (size_t i = 0; i < static_cast<size_t>(kGlTestHeight / 2) * kGlTestWidth * 4; i += 4) {
+    const int shadedBlue = shaded[i + 2] - shaded[i], fixedBlue = fixed[i + 2] - fixed[i];
+    if (shadedBlue > fixedBlue + 80) ++bluer;
+  }
+  EXPECT_GT(bluer, kGlTestWidth * kGlTestHeight / 40) << "the valleys hold blue water";
 }
 
 TEST_F(Backdrop, StreaksInPlayAndTheTunnelInMenusAddLight) {

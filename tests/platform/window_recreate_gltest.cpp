@@ -1,0 +1,94 @@
+// A window re-created as "Apply Video Changes" asks: the new size, every GL
+// resource made again, and what the display refuses taken back instead of
+// kept. The game's own window replaces the test surface here.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "frontend/menu_background.h"
+#include "frontend/title.h"
+#include "platform/system/sys_window.h"
+#include "platform/window.h"
+#include "render/fonts.h"
+#include "render/textures.h"
+#include "tests/frontend/screen_picture.h"
+#include "world/game_state.h"
+
+namespace {
+
+class WindowRecreate : public ScreenPictureTest {
+ protected:
+  void SetUp() override {
+    sysReleaseContext();
+    sysDestroyWindow();
+    resolutionIndex = 2;
+    windowWidth = 1024;
+    windowHeight = 768;
+    windowed = 1;
+    fullscreen = 0;
+    aaSamples = 1;
+    shadersEnabled = 0;
+    videoFallbackNotice = VF_NONE;
+    ASSERT_TRUE(createGLWindow());
+    ScreenPictureTest::SetUp();
+  }
+  void TearDown() override { destroyGLWindow(); }
+
+  static bool recreate() {
+    recreateWindowRequest = 1;
+    const bool ok = recreateWindowIfRequested();
+    useGameDrawDefaults();
+    return ok;
+  }
+  static GLint viewportWidth() {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[2];
+  }
+  // The title's menu drawn in the window as it is now: lit pixels in its rows.
+  static int titleMenuPixels() {
+    gameState = GS_TITLE;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    runTitleScreen();
+    drawMenuBackground();
+    return countPixels(static_cast<int>(toScreenX(-0.09f)), static_cast<int>(toScreenY(0.15f)),
+                       static_cast<int>(toScreenX(0.1f)), static_cast<int>(toScreenY(0.5f)), white);
+  }
+};
+
+TEST_F(WindowRecreate, ANewSizeComesBackWithEveryResource) {
+  initMenuBackground();
+  ASSERT_GT(titleMenuPixels(), 200);
+  resolutionIndex = 1;
+  ASSERT_TRUE(recreate());
+  EXPECT_EQ(windowWidth, 800);
+  EXPECT_EQ(windowHeight, 600);
+  EXPECT_EQ(viewportWidth(), 800);
+  EXPECT_EQ(fontsBuilt, 1);
+  EXPECT_EQ(normalFont.height, 600 / 32);
+  EXPECT_TRUE(glIsTexture(textures[TEX_TITLE]));
+  EXPECT_TRUE(glIsList(normalFont.listBase + 'A'));
+  EXPECT_GT(titleMenuPixels(), 150);
+  EXPECT_EQ(videoFallbackNotice, VF_NONE);
+}
+
+TEST_F(WindowRecreate, ARefusedSampleCountIsTakenBackAndSaid) {
+  aaSamples = 16;  // no software renderer offers sixteen
+  ASSERT_TRUE(recreate());
+  EXPECT_EQ(aaSamples, 1);
+  EXPECT_EQ(videoFallbackNotice, VF_AA_REFUSED);
+  EXPECT_EQ(fontsBuilt, 1);
+}
+
+TEST_F(WindowRecreate, FullscreenTheDisplayLacksGoesWindowedWithoutAQuestion) {
+  resolutionIndex = 19;  // 2560x1600: no display here offers it
+  windowed = 0;
+  ASSERT_TRUE(recreate());
+  EXPECT_EQ(fullscreen, 0);
+  EXPECT_EQ(windowed, 1);
+  EXPECT_EQ(windowWidth, 2560);
+  EXPECT_EQ(fontsBuilt, 1);
+}
+
+}  // namespace
