@@ -586,7 +586,7 @@ start_classic_a_training() {
   to_main_menu
   press_to Return 'survival' "no game-mode menu"                        # Singleplayer
   hold Down
-  press_to Return 'classic a' "no Survival page"                        # Survival
+  press_to Return 'lassic a' "no Survival page"                        # Survival
   press_to Return 'the protector|training' "no help page or difficulty menu"  # Classic A
   if grep -qiE 'the protector' "$WORK/text.txt"; then
     press_to Return 'training' "no difficulty menu"
