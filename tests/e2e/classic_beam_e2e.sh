@@ -74,7 +74,7 @@ wait_window >/dev/null || fail "no window"
 start_classic_a_training
 
 # Play begins when the stage banner gives way to the wave line.
-end=$((SECONDS + 60))
+end=$((SECONDS + 120))
 while :; do
   [ $SECONDS -lt $end ] || fail "no wave line with 40 kills left"
   screenshot "$WORK/shot.ppm"
@@ -84,7 +84,7 @@ done
 xdotool keydown z keydown x
 
 # An enemy coming down the ship's row.
-end=$((SECONDS + 60))
+end=$((SECONDS + 120))
 while :; do
   [ $SECONDS -lt $end ] || fail "no enemy came into the ship's row"
   play_frame "$WORK/before.ppm" "the run ended before an enemy came into the ship's row" || continue
@@ -95,7 +95,7 @@ before_kills=$(kills_left "$WORK/before.ppm")
 
 # Held, the laser fires every half second along the row.
 after_kills=""
-end=$((SECONDS + 10))
+end=$((SECONDS + 30))
 while :; do
   [ $SECONDS -lt $end ] || fail "the row was not wiped: $ROW_ENEMY_PIXELS enemy pixels, Kills Left '$after_kills'"
   play_frame "$WORK/after.ppm" "the run ended with the laser key held" || continue
@@ -112,7 +112,7 @@ elif [ "$before_kills" != 40 ]; then
   fail "something fired before the bound key: Kills Left $before_kills"
 fi
 after_score=$(score "$WORK/after.ppm")
-end=$((SECONDS + 10))
+end=$((SECONDS + 30))
 while [ -z "$after_score" ] && [ $SECONDS -lt $end ]; do
   screenshot "$WORK/shot.ppm"
   after_score=$(score "$WORK/shot.ppm")

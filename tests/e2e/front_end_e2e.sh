@@ -24,17 +24,42 @@ hud_shown() {
   [ "$lit" -gt 1000 ]
 }
 
-# Between two of the intro's screenshots the band of sky where the ship
-# enters, left of the banner, changed: the ship moved in.
-ship_flew_in() {
-  local n m changed
-  for n in $(seq 9); do
-    m=$((n + 1))
-    hud_shown "$WORK/intro$n.png" && hud_shown "$WORK/intro$m.png" || continue
-    convert "$WORK/intro$n.png" -crop 300x70+0+345 +repage "$WORK/band-a.png"
-    convert "$WORK/intro$m.png" -crop 300x70+0+345 +repage "$WORK/band-b.png"
-    changed=$(changed_pixels "$WORK/band-a.png" "$WORK/band-b.png" 10%)
-    [ "$changed" -gt 300 ] && return 0
+# Between two screenshots of the intro, N and N+1, both in play, the band of
+# sky where the ship enters, left of the banner, changed: the ship moved in.
+ship_moved() {
+  local n=$1 m=$(($1 + 1)) changed
+  hud_shown "$WORK/intro$n.png" && hud_shown "$WORK/intro$m.png" || return 1
+  convert "$WORK/intro$n.png" -crop 300x70+0+345 +repage "$WORK/band-a.png"
+  convert "$WORK/intro$m.png" -crop 300x70+0+345 +repage "$WORK/band-b.png"
+  changed=$(changed_pixels "$WORK/band-a.png" "$WORK/band-b.png" 10%)
+  [ "$changed" -gt 300 ]
+}
+
+# Takes screenshots of the intro until two in a row show the ship moving in
+# and at least four are taken (the first can still be under the white cover),
+# at most 40 or for 90 s; sets INTRO_SHOTS to the number taken.
+watch_intro() {
+  local end=$((SECONDS + 90)) moved=no
+  INTRO_SHOTS=0
+  while [ $INTRO_SHOTS -lt 40 ] && [ $SECONDS -lt $end ]; do
+    screenshot "$WORK/intro$((INTRO_SHOTS + 1)).png" || continue
+    INTRO_SHOTS=$((INTRO_SHOTS + 1))
+    [ $moved = yes ] || { [ $INTRO_SHOTS -ge 2 ] && ship_moved $((INTRO_SHOTS - 1)) && moved=yes; } || true
+    [ $moved = yes ] && [ $INTRO_SHOTS -ge 4 ] && return 0
+  done
+  [ $moved = yes ]
+}
+
+# One of the intro's screenshots, the latest first, shows the wave's banner:
+# its word is read from the middle of the screen (its number, one stroke
+# under it, reads too seldom), or the HUD's "Wave 1" once the intro is over.
+intro_shows_wave_1() {
+  local n
+  for ((n = INTRO_SHOTS; n >= 1; n--)); do
+    image_text "$WORK/intro$n.png" 400x240+312+260 | tr '\n' ' ' >"$WORK/text.txt" || continue
+    image_text "$WORK/intro$n.png" >>"$WORK/text.txt" || true
+    { echo "== $SECONDS s, intro shot $n"; cat "$WORK/text.txt"; } >>"$WORK/ocr.log"
+    grep -qiE 'wave' "$WORK/text.txt" && return 0
   done
   return 1
 }
@@ -45,7 +70,7 @@ TITLE_MENU='multiplayer'
 TOP_PAGE='survival'
 TOP_PAGE_SURVIVAL='=.{0,4}urvival'
 MISSION_PAGE='campaign'
-SURVIVAL_PAGE='classic a'
+SURVIVAL_PAGE='lassic a'
 DIFFICULTY_MENU='training'
 PILOT_ROW='=.{0,4}ilot'
 SHIP_SELECT='average class'
@@ -60,8 +85,7 @@ open_game_modes() {
 
 # From the game-mode menu's first row to the Survival page.
 open_survival_page() {
-  hold Down
-  wait_text "$TOP_PAGE_SURVIVAL" 20 || fail "no Survival row"
+  press_to Down "$TOP_PAGE_SURVIVAL" "no Survival row"
   advance Return "$TOP_PAGE_SURVIVAL" "$SURVIVAL_PAGE" "no Survival page"
 }
 
@@ -71,16 +95,13 @@ open_game_modes
 open_survival_page
 advance Return "$SURVIVAL_PAGE" 'the protector' "the first choice of Classic A showed no help page"
 advance Return 'the protector' "$DIFFICULTY_MENU" "the help page did not lead to the difficulty menu"
-hold Down
-wait_text "$PILOT_ROW" 20 || fail "no Pilot row"
+press_to Down "$PILOT_ROW" "no Pilot row"
 hold Return
 # The menus give way to the first wave's intro under the white cover: the
-# banner shows while the ship flies in from the left.
-# The screen is read before the screenshots are compared: a run nobody flies
-# is soon over, and a loaded machine compares slowly.
-for n in $(seq 10); do screenshot "$WORK/intro$n.png"; done
-wait_text 'wave 1' 20 || fail "no Wave 1"
-ship_flew_in || fail "no ship flying in during the stage intro"
+# banner shows while the ship flies in from the left. The shots are read
+# afterwards: a run nobody flies is soon over, and the banner with it.
+watch_intro || fail "no ship flying in during the stage intro"
+intro_shows_wave_1 || wait_text 'wave 1' 10 || fail "no Wave 1"
 quit_cleanly
 [ "$(settings_line 19)" = "0 0 0" ] || fail "Classic A's first choice not remembered: $(settings_line 19)"
 
@@ -105,11 +126,9 @@ open_survival_page
 advance Return "$SURVIVAL_PAGE" "$DIFFICULTY_MENU" \
   "the second choice of Classic A did not go straight to the difficulty menu"
 advance Escape "$DIFFICULTY_MENU" "$SURVIVAL_PAGE" "back did not return to the Survival page"
-hold Escape
-wait_text "$TOP_PAGE" 20 || fail "back did not return to the top page"
+press_to Escape "$TOP_PAGE" "back did not return to the top page"
 advance Escape "$TOP_PAGE" "$TITLE_MENU" "back did not return to the title"
-hold Up
-sleep 1
+move_cursor Up 1 7 || fail "Up did not reach Quit"
 advance Return "$TITLE_MENU" 'yes' "no quit question"
 hold Down
 advance Return 'yes' 'did you like the demo|full version' "no closing page"

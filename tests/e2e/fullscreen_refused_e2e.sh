@@ -5,20 +5,10 @@ source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
 
-answer() {
-  local key=$1
-  for _ in $(seq 100); do
-    grep -q "Use Windowed Mode Instead" "$GAME_LOG" 2>/dev/null && break
-    sleep 0.1
-  done
-  sleep 1
-  xdotool key "$key"
-}
-
 default_settings
 set_setting_line 1 "Resolution=800x600"
 start_game
-answer Return
+answer_box Return "Use Windowed Mode Instead"
 win=$(wait_window) || fail "no window after Yes"
 [ "$(window_size "$win")" = "800x600" ] || fail "window size is $(window_size "$win")"
 quit_cleanly
@@ -26,13 +16,9 @@ quit_cleanly
 
 set_setting_line 3 "Fullscreen=Yes"
 start_game
-answer Escape
-for _ in $(seq 100); do
-  grep -q "Program Will Now Close." "$GAME_LOG" && break
-  sleep 0.1
-done
-sleep 1
-xdotool key Return
+answer_box Escape "Use Windowed Mode Instead"
+# The closing box: it may take the key that answered the question as its own.
+answer_box Return "Program Will Now Close." || true
 wait_exit
 status=$EXIT_STATUS
 [ "$status" != 0 ] || fail "No must end the program with a failure status"

@@ -20,7 +20,7 @@ start_game
 wait_window >/dev/null || fail "no window"
 start_classic_a_training
 # Nobody flies: escaping enemies take the lives one by one.
-wait_text 'game over' 240 || fail "no game-over screen"
+wait_text 'game over' 300 || fail "no game-over screen"
 wait_text 'enter your initials' 20 || fail "no initials entry: $(cat "$WORK/text.txt")"
 grep -q 'your rank: *1' "$WORK/text.txt" || echo "note: rank line not read: $(cat "$WORK/text.txt")"
 hold Down; hold Return           # B

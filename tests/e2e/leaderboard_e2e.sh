@@ -38,12 +38,10 @@ open_world_leaderboard() {
   start_game
   wait_window >/dev/null || fail "no window"
   to_main_menu 'highscores|high scores'
+  move_cursor Down 1 2 && move_cursor Down 2 3 && move_cursor Down 3 4 || fail "the cursor did not reach HighScores"
+  press_to Return 'select a mode|world leaderboard|set online name' "no high-score screen"
   hold Down; hold Down; hold Down
-  hold Return
-  wait_text 'select a mode|world leaderboard|set online name' 20 || fail "no high-score screen"
-  hold Down; hold Down; hold Down
-  hold Return
-  wait_text 'loading scores|press fire-|leaderboard$' 20 || fail "no world leaderboard: $(cat "$WORK/text.txt")"
+  press_to Return 'loading scores|press fire-|leaderboard$' "no world leaderboard"
 }
 
 open_world_leaderboard

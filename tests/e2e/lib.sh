@@ -1,19 +1,73 @@
 # Shared helpers of the end-to-end tests: a private X server with a small
 # window manager, a private copy of the game folder, and the game run in it
 # as a player would run it.
+#
+# On a loaded machine the game may draw a frame a second, and a screen reads
+# keys only once it has faded in, which takes several frames. So nothing here
+# waits a fixed time for the game: a background counter (frames.py) counts the
+# frames it draws, a key is held until the game has drawn frames with it down,
+# a screen found by its text is given frames to finish fading in, and waits
+# for the screen grow when the game draws slowly.
 set -euo pipefail
 
 GAME_SOURCE=$(cd "${1:?the staged game folder}" && pwd)
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/nx2-e2e.XXXXXX)
 GAME_PID=""
 XVFB_PID=""
 WM_PID=""
+COUNTER_PID=""
+WATCHDOG_PID=""
 GAME_LOG="$WORK/game.log"
-# Where a failed reading leaves its screenshot, named for the script.
-LAST_SHOT="/tmp/nx2-$(basename "$0" .sh)-last.png"
+FRAME_FILE="$WORK/frames"
+# What a failure leaves, named for the script: the screenshot of the last
+# failed reading, the screen when the test failed, the game's output and the
+# log of what was pressed and read.
+E2E_NAME=$(basename "$0" .sh)
+LAST_SHOT="/tmp/nx2-$E2E_NAME-last.png"
+FAIL_SHOT="/tmp/nx2-$E2E_NAME-fail.png"
+FAIL_LOG="/tmp/nx2-$E2E_NAME-game.log"
+FAIL_TRAIL="/tmp/nx2-$E2E_NAME-trail.log"
+rm -f "$LAST_SHOT" "$FAIL_SHOT" "$FAIL_LOG" "$FAIL_TRAIL"
+REPORTED=""
+: >"$WORK/ocr.log"
+
+# Everything a failure can tell: the current screen, the last reading, the
+# game's output, what was pressed and read. Once per script.
+report_failure() {
+  [ -z "$REPORTED" ] || return 0
+  REPORTED=yes
+  echo "FAIL: $*" >&2
+  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null &&
+    timeout 20 import -window root -quality 1 "$FAIL_SHOT" 2>/dev/null; then
+    echo "the screen at the failure: $FAIL_SHOT" >&2
+  fi
+  [ -f "$LAST_SHOT" ] && echo "the last screen that was read: $LAST_SHOT" >&2
+  if [ -s "$WORK/ocr.log" ]; then
+    cp "$WORK/ocr.log" "$FAIL_TRAIL"
+    echo "--- the last keys and readings (all in $FAIL_TRAIL) ---" >&2
+    tail -n 30 "$WORK/ocr.log" >&2
+  fi
+  local log
+  for log in "$GAME_LOG" "$WORK"/*game*.log; do
+    [ -f "$log" ] || continue
+    if [ "$log" = "$GAME_LOG" ]; then
+      [ -f "$FAIL_LOG" ] && continue
+      cp "$log" "$FAIL_LOG"
+    fi
+    echo "--- game output ($(basename "$log")) ---" >&2
+    cat "$log" >&2
+  done
+  if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then echo "(the game is no longer running)" >&2; fi
+  return 0
+}
 
 cleanup() {
+  local status=$?
+  [ "$status" = 0 ] || report_failure "the script stopped with status $status"
+  [ -n "$WATCHDOG_PID" ] && kill "$WATCHDOG_PID" 2>/dev/null || true
   [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null || true
+  [ -n "$COUNTER_PID" ] && kill "$COUNTER_PID" 2>/dev/null || true
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   if [ "${KEEP_E2E:-}" = "" ]; then rm -rf "$WORK"; fi
@@ -21,9 +75,89 @@ cleanup() {
 trap cleanup EXIT
 
 fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$GAME_LOG" ] && { echo "--- game output ---" >&2; cat "$GAME_LOG" >&2; }
+  report_failure "$@"
   exit 1
+}
+
+# The test ends itself, with its report, before ctest would kill it without
+# one (ctest passes its timeout less a margin in NX2_E2E_SECONDS).
+if [ -n "${NX2_E2E_SECONDS:-}" ]; then
+  trap 'fail "the test ran out of time (${NX2_E2E_SECONDS}s)"' USR1
+  (
+    end=$((SECONDS + NX2_E2E_SECONDS))
+    while [ $SECONDS -lt $end ]; do
+      sleep 1
+      kill -0 $$ 2>/dev/null || exit 0
+    done
+    kill -USR1 $$ 2>/dev/null
+  ) &
+  WATCHDOG_PID=$!
+fi
+
+# --- Time and frames -------------------------------------------------------
+
+# Milliseconds on the wall clock, and a number of seconds (e.g. 0.5) in them.
+now_ms() {
+  local t=${EPOCHREALTIME//[.,]/}
+  echo $((t / 1000))
+}
+ms_of() {
+  local s=$1 whole fraction
+  whole=${s%%.*}
+  fraction=${s#"$whole"}
+  fraction=${fraction#.}000
+  echo $((10#${whole:-0} * 1000 + 10#${fraction:0:3}))
+}
+
+# Frames the game has drawn since the display started, as the counter saw
+# them; frame_gap_ms: the time between them of late (0 before any).
+frame_count() {
+  local n=0 gap
+  [ -f "$FRAME_FILE" ] && read -r n gap <"$FRAME_FILE" 2>/dev/null || true
+  echo "${n:-0}"
+}
+frame_gap_ms() {
+  local n gap=0
+  [ -f "$FRAME_FILE" ] && read -r n gap <"$FRAME_FILE" 2>/dev/null || true
+  echo "${gap:-0}"
+}
+
+# wait_frames N [MIN_SECONDS=0] [MAX_SECONDS=30] [QUIET_SECONDS]: waits until
+# the game has drawn N more frames and MIN_SECONDS have passed; with
+# QUIET_SECONDS, also done once the picture stood still that long, and three
+# times as long as the game's recent time between frames (a still screen has
+# finished fading; a slow game has not). False when MAX_SECONDS pass first,
+# and at once when the game has ended.
+wait_frames() {
+  local want=$1 min max quiet="" start first now seen=0 last=0 changed
+  min=$(ms_of "${2:-0}")
+  max=$(ms_of "${3:-30}")
+  [ -n "${4:-}" ] && quiet=$(ms_of "$4")
+  start=$(now_ms)
+  changed=$start
+  first=$(frame_count)
+  while :; do
+    now=$(now_ms)
+    seen=$(($(frame_count) - first))
+    [ "$seen" = "$last" ] || { last=$seen; changed=$now; }
+    if [ $((now - start)) -ge "$min" ]; then
+      [ "$seen" -ge "$want" ] && return 0
+      if [ -n "$quiet" ] && [ $((now - changed)) -ge "$quiet" ] &&
+        [ $((now - changed)) -ge $((3 * $(frame_gap_ms))) ]; then
+        return 0
+      fi
+    fi
+    [ $((now - start)) -lt "$max" ] || return 1
+    [ -z "$GAME_PID" ] || kill -0 "$GAME_PID" 2>/dev/null || return 1
+    sleep 0.05
+  done
+}
+
+# settle: gives a screen that has just come up the frames to finish fading in
+# (its fade-in is at most eight frames when the game draws slowly, and takes a
+# second when it draws fast) before a key goes to it.
+settle() {
+  wait_frames 8 1 30 3 || true
 }
 
 # A game folder of its own: the program is copied, the data linked.
@@ -54,7 +188,13 @@ start_display() {
   export DISPLAY=":$(head -n1 "$fifo")"
   jwm >"$WORK/jwm.log" 2>&1 &
   WM_PID=$!
-  sleep 0.5
+  python3 "$E2E_DIR/frames.py" "$FRAME_FILE" >"$WORK/frames.log" 2>&1 &
+  COUNTER_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$FRAME_FILE" ] && break
+    sleep 0.1
+  done
+  [ -s "$FRAME_FILE" ] || fail "the frame counter did not start: $(cat "$WORK/frames.log")"
 }
 
 # Writes the settings file from its arguments, one line each, with CR LF ends.
@@ -86,6 +226,7 @@ GAME_AUDIO=${GAME_AUDIO:-ALSOFT_DRIVERS=null}
 start_game() {
   (cd "$GAME" && exec env ${GAME_AUDIO:+"$GAME_AUDIO"} ./nyxarion2) >"$GAME_LOG" 2>&1 &
   GAME_PID=$!
+  echo "== $SECONDS s, the game starts" >>"$WORK/ocr.log"
 }
 
 # Prints the game window's id once it is mapped.
@@ -158,18 +299,73 @@ screenshot() {
   import -window root -quality 1 "$1"
 }
 
+# answer_box KEY [TEXT] [TIMEOUT=30]: answers the game's message box (its
+# text, when given, first seen in the game's output) with a key, pressed
+# again while that box is still up; false when the game ended first.
+# The box is the window other than the game's in the window manager's list
+# (xdotool cannot read a box's UTF-8 title).
+box_window() {
+  wmctrl -l 2>/dev/null | awk '{t = ""; for (i = 4; i <= NF; i++) t = t (i > 4 ? " " : "") $i}
+    t != "Nyxarion 2" {print $1; exit}' || true
+}
+answer_box() {
+  local key=$1 text=${2:-} timeout=${3:-30} box=""
+  if [ -n "$text" ]; then
+    poll "$timeout" grep -qF "$text" "$GAME_LOG" || fail "no \"$text\" reported"
+  fi
+  for _ in $(seq $((timeout * 10))); do
+    box=$(box_window)
+    [ -n "$box" ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || { echo "note: the game ended before a box showed" >&2; return 1; }
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no message box"
+  echo "== $SECONDS s, answering box $box with $key" >>"$WORK/ocr.log"
+  for _ in 1 2 3 4 5; do
+    xdotool key "$key"
+    for _ in $(seq 50); do
+      wmctrl -l 2>/dev/null | awk '{print $1}' | grep -qx "$box" || return 0
+      sleep 0.1
+    done
+  done
+  fail "the message box did not take $key"
+}
+
 # --- Keys ------------------------------------------------------------------
 
 # hold KEY [SECONDS=0.5]: one key press. The game reads key state once a
 # frame, and a key that goes down and up between two frames is never seen: it
-# stays down longer than a frame of software GL on a busy machine, then the
-# screen gets a moment to act on it before the next key.
+# stays down for SECONDS and until the game has drawn three frames with it
+# down (the first may have begun before the press arrived), then the screen
+# gets a moment to act on it before the next key. A still picture (the world
+# frozen under the pause menu) shows no new frames: the key then goes up once
+# the picture has stood still for three seconds.
 hold() {
   echo "== $SECONDS s, pressing $1" >>"$WORK/ocr.log"
   xdotool keydown "$1"
-  sleep "${2:-0.5}"
+  wait_frames 3 "${2:-0.5}" 30 3 || true
   xdotool keyup "$1"
   sleep 0.3
+}
+
+# hold_until KEY TIMEOUT COMMAND [ARGUMENTS...]: one press of the key that no
+# screen can miss, then polls the command (as poll does); false when it never
+# succeeds. A screen still fading in reads no keys, but it takes a key that is
+# still down once it does: the key stays down until the game has drawn
+# sixteen frames, and at least 1.5 s, which outlasts the fade-out of a screen
+# and the fade-in of the next however slowly the game draws; or until the
+# picture has stood still for three seconds (a frozen screen reads keys).
+# Menus act once on a key going down, however long it stays down; it goes up
+# well before the display's auto-repeat would begin (a minute).
+hold_until() {
+  local key=$1 timeout=$2
+  shift 2
+  echo "== $SECONDS s, holding $key" >>"$WORK/ocr.log"
+  xdotool keydown "$key"
+  wait_frames 16 1.5 30 3 || true
+  xdotool keyup "$key"
+  sleep 0.3
+  poll "$timeout" "$@"
 }
 
 # --- Reading the screen ------------------------------------------------------
@@ -180,23 +376,28 @@ hold() {
 OCR_SCALE=200%
 OCR_WHITE=no
 
-# Lower-cased text of the screen, or of an area of it (WxH+X+Y) when given,
-# runs of spaces squeezed; the readings one after the other.
-screen_text() {
-  local area=${1:-} crop=() scale=()
+# Lower-cased text of an image, or of an area of it (WxH+X+Y) when given, runs
+# of spaces squeezed; the readings one after the other.
+image_text() {
+  local image=$1 area=${2:-} crop=() scale=()
   [ -n "$area" ] && crop=(-crop "$area" +repage)
   [ "$OCR_SCALE" != 100% ] && scale=(-resize "$OCR_SCALE")
-  # A screenshot taken while the window is busy can fail: the caller looks again.
-  screenshot "$WORK/shot.png" || return 1
-  convert "$WORK/shot.png" "${crop[@]}" "${scale[@]}" -colorspace Gray -negate "$WORK/ocr.png" || return 1
+  convert "$image" "${crop[@]}" "${scale[@]}" -colorspace Gray -negate "$WORK/ocr.png" || return 1
   local images=("$WORK/ocr.png")
   if [ "$OCR_WHITE" = yes ]; then
-    convert "$WORK/shot.png" "${crop[@]}" -fuzz 10% -fill black +opaque white -negate "$WORK/ocr-white.png" || return 1
+    convert "$image" "${crop[@]}" -fuzz 10% -fill black +opaque white -negate "$WORK/ocr-white.png" || return 1
     images+=("$WORK/ocr-white.png")
   fi
   for image in "${images[@]}"; do
     OMP_THREAD_LIMIT=1 tesseract "$image" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
   done
+}
+
+# The same of the screen now, its screenshot left in $WORK/shot.png.
+screen_text() {
+  # A screenshot taken while the window is busy can fail: the caller looks again.
+  screenshot "$WORK/shot.png" || return 1
+  image_text "$WORK/shot.png" "${1:-}"
 }
 
 # Reads the screen (or the area) into $WORK/text.txt, which callers grep
@@ -211,31 +412,44 @@ text_shows() {
 # poll TIMEOUT COMMAND [ARGUMENTS...]: runs the command every 0.3 s until it
 # succeeds, for TIMEOUT seconds and at least three times: on a loaded machine
 # one reading of the screen can take most of the timeout, and a reading that
-# happened to miss must not be the last.
+# happened to miss must not be the last. The timeouts are a game's pace: when
+# the game draws slowly the wait goes on until it has drawn five frames for
+# each second of TIMEOUT, up to three times TIMEOUT; not once it has ended.
 poll() {
-  local end=$((SECONDS + $1)) tries=0
+  local timeout=$1 tries=0 start=$SECONDS first
   shift
+  first=$(frame_count)
   while :; do
     "$@" && return 0
     tries=$((tries + 1))
-    [ $SECONDS -lt $end ] || [ $tries -lt 3 ] || return 1
+    if [ $tries -ge 3 ] && [ $((SECONDS - start)) -ge "$timeout" ]; then
+      [ $(($(frame_count) - first)) -lt $((timeout * 5)) ] || return 1
+      [ $((SECONDS - start)) -lt $((timeout * 3)) ] || return 1
+      [ -z "$GAME_PID" ] || kill -0 "$GAME_PID" 2>/dev/null || return 1
+    fi
     sleep 0.3
   done
 }
 
+# Keeps the screenshot of a reading that missed in $LAST_SHOT and prints what
+# it read.
+keep_last_reading() {
+  cp "$WORK/shot.png" "$LAST_SHOT" 2>/dev/null || true
+  echo "--- last screen text (looking for $1) ---" >&2
+  cat "$WORK/text.txt" >&2 2>/dev/null || true
+}
+
 # wait_text PATTERN [TIMEOUT=20] [AREA]: polls the screen until the text
-# shows (OCR misses a word now and then), then gives the screen a second to
-# finish fading in, as a screen reads no keys before. On a miss it leaves the
+# shows (OCR misses a word now and then), then lets the screen finish fading
+# in (settle), as a screen reads no keys before. On a miss it leaves the
 # screenshot in $LAST_SHOT and prints the last reading.
 wait_text() {
   local pattern=$1 timeout=${2:-20} area=${3:-}
   if poll "$timeout" text_shows "$pattern" "$area"; then
-    sleep 1
+    settle
     return 0
   fi
-  cp "$WORK/shot.png" "$LAST_SHOT" 2>/dev/null || true
-  echo "--- last screen text (looking for $pattern) ---" >&2
-  cat "$WORK/text.txt" >&2 2>/dev/null || true
+  keep_last_reading "$pattern"
   return 1
 }
 
@@ -246,41 +460,111 @@ wait_gone() {
 }
 text_hidden() {
   screen_text "${2:-}" >"$WORK/text.txt" || return 1
+  { echo "== $SECONDS s, looking for no $1"; cat "$WORK/text.txt"; } >>"$WORK/ocr.log"
   ! grep -qiE "$1" "$WORK/text.txt"
 }
 
 # advance KEY OLD NEW WHAT [AREA]: presses a key on a screen showing OLD until
-# the screen showing NEW appears, or fails with WHAT. A screen reads keys only
-# once it has faded in, so on a slow machine a press can come too early;
-# pressing again is safe while OLD still shows, as nothing has acted on the
-# key yet. An empty OLD presses again each time, up to three presses.
+# the screen showing NEW appears, or fails with WHAT. The key is held until
+# NEW reads (hold_until). When it does not, the key goes again only while OLD
+# still reads, as nothing has acted on it yet; a reading that shows neither
+# (a screen in mid-fade, or a misread) is taken again. An empty OLD presses
+# again each time, up to three presses.
 advance() {
   local key=$1 old=$2 new=$3 what=$4 area=${5:-}
   for _ in 1 2 3; do
-    hold "$key"
-    wait_text "$new" 20 "$area" && return 0
-    [ -z "$old" ] || grep -qiE "$old" "$WORK/text.txt" || break
+    if hold_until "$key" 20 text_shows "$new" "$area"; then
+      settle
+      return 0
+    fi
+    [ -n "$old" ] || continue
+    poll 20 text_shows "$old|$new" "$area" || break
+    if grep -qiE "$new" "$WORK/text.txt"; then
+      settle
+      return 0
+    fi
   done
+  keep_last_reading "$new"
   fail "$what"
+}
+
+# --- The main menu -------------------------------------------------------------
+
+# The title's main menu rows on their panel (1024x768).
+MAIN_MENU_ROWS_AREA=300x290+370+385
+
+# The main menu row the "=>" marker stands on (1 to 7), 0 when none: white
+# pixels just left of the rows, at each row's height (1024x768, rows at v 0.45
+# down to 0.15). OCR reads the marker too unevenly to count on it.
+cursor_row() {
+  screenshot "$WORK/cursor.png" || { echo 0; return 0; }
+  local row=1 best=0 bestRow=0 n baseline
+  for v in 45 40 35 30 25 20 15; do
+    baseline=$((768 - 768 * v / 100))
+    n=$(count_pixels "$WORK/cursor.png" 'r>0.8 && g>0.8 && b>0.8' 36x16+378+$((baseline - 18)))
+    if [ "$n" -gt 80 ] && [ "$n" -gt "$best" ]; then best=$n; bestRow=$row; fi
+    row=$((row + 1))
+  done
+  echo "$bestRow"
+}
+
+# True when the main menu's marker stands on row WANT.
+cursor_on() {
+  local row
+  row=$(cursor_row)
+  echo "$row" >"$WORK/cursor.txt"
+  echo "== $SECONDS s, cursor on row $row, waiting for $1" >>"$WORK/ocr.log"
+  [ "$row" = "$1" ]
+}
+
+# wait_cursor ROW [TIMEOUT=20]: polls until the marker stands on the row.
+wait_cursor() {
+  poll "${2:-20}" cursor_on "$1"
+}
+
+# move_cursor KEY FROM TO: moves the main menu's marker from row FROM to row
+# TO with one press, pressing again only while it has not moved.
+move_cursor() {
+  local key=$1 from=$2 to=$3
+  for _ in 1 2 3; do
+    hold_until "$key" 10 cursor_on "$to" && return 0
+    [ "$(cat "$WORK/cursor.txt")" = "$from" ] || return 1
+  done
+  return 1
 }
 
 # to_main_menu [PATTERN=multiplayer]: from the title to the main menu, known
 # by PATTERN (one of its rows). The prompt blinks, so it is not read: once the
-# logo has emerged from white, Return opens the menu. A busy machine can miss
-# the press, so Return goes again, but only while none of the menu's rows
-# reads (on the menu, Return would choose a row); a missed press left alone
-# long enough starts the attract demo, which a press ends.
+# logo has emerged from white, Return goes down until the menu reads. Return
+# goes again only while none of the menu's rows reads (on the menu, Return
+# would choose a row); a missed press left alone long enough starts the
+# attract demo, which a press ends.
 TITLE_ROWS='singleplayer|multiplayer|highscores|high scores|config|credits'
 to_main_menu() {
   for _ in 1 2 3; do
     wait_logo 1 60 || fail "no title"
-    sleep 1
-    hold Return
-    wait_text "${1:-multiplayer}" 30 && return 0
+    settle
+    if hold_until Return 30 text_shows "${1:-multiplayer}"; then
+      settle
+      return 0
+    fi
     grep -qiE "$TITLE_ROWS" "$WORK/text.txt" && break
     logo_is 0 && hold Return
   done
+  keep_last_reading "${1:-multiplayer}"
   fail "no main menu"
+}
+
+# press_to KEY NEW WHAT [TIMEOUT=30] [AREA]: one press of KEY, held until the
+# screen showing NEW reads, then lets it finish fading in; fails with WHAT.
+press_to() {
+  local key=$1 new=$2 what=$3 timeout=${4:-30} area=${5:-}
+  if hold_until "$key" "$timeout" text_shows "$new" "$area"; then
+    settle
+    return 0
+  fi
+  keep_last_reading "$new"
+  fail "$what"
 }
 
 # to_settings_screen: from the title's prompt to the settings screen. The menu
@@ -300,15 +584,14 @@ to_settings_screen() {
 # Training, past its help page, shown on the first visit only.
 start_classic_a_training() {
   to_main_menu
-  hold Return                      # Singleplayer
-  wait_text 'survival' 20 || fail "no game-mode menu"
+  press_to Return 'survival' "no game-mode menu"                        # Singleplayer
   hold Down
-  hold Return                      # Survival
-  wait_text 'classic a' 20 || fail "no Survival page"
-  hold Return                      # Classic A, its help page the first time
-  wait_text 'the protector' 20 && hold Return
-  wait_text 'training' 20 || fail "no difficulty menu"
-  hold Return                      # Training
+  press_to Return 'lassic a' "no Survival page"                        # Survival
+  press_to Return 'the protector|training' "no help page or difficulty menu"  # Classic A
+  if grep -qiE 'the protector' "$WORK/text.txt"; then
+    press_to Return 'training' "no difficulty menu"
+  fi
+  hold Return                                                           # Training
 }
 
 # --- Pixels ------------------------------------------------------------------

@@ -10,7 +10,7 @@ default_settings
 set_setting_line 3 "Fullscreen=No"
 start_game
 win=$(wait_window) || fail "no window"
-sleep 3
+wait_frames 30 3 60 || true
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on its own"
 screenshot "$WORK/running.png"
 quit_cleanly
@@ -22,15 +22,7 @@ cp -r "$GAME_SOURCE/Data" "$GAME/Data"
 
 # Waits for the box, dismisses it as a player would, and expects a failure.
 expect_failure_box() {
-  local text=$1
-  for _ in $(seq 300); do
-    grep -qF "$text" "$GAME_LOG" 2>/dev/null && break
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  grep -qF "$text" "$GAME_LOG" || fail "no \"$text\" reported"
-  sleep 1
-  xdotool key Return
+  answer_box Return "$1"
   wait_exit
   [ "$EXIT_STATUS" != 0 ] || fail "start-up failed with status 0"
 }
