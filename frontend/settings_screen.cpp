@@ -249,7 +249,7 @@ void stepConfigRow(int32_t row, int direction) {
     case CR_FRAME_RATE: frameRate = cycleChoice(kFrameRateChoices, frameRate, direction); break;
     case CR_TEXTURE_DETAIL: p.textureDetail = cycleChoice(kDetailChoices, p.textureDetail, direction); break;
     case CR_COMPRESSION: p.enableS3TC = static_cast<uint8_t>(toggled(p.enableS3TC)); break;
-    case CR_ANTIALIASING: p.aaSamples = nextAaSamples(p.aaSamples, direction, aaSupport); break;
+    case CR_ANTIALIASING: p.aaSamples = nextAaSamples(p.aaSamples, direction, multisampleSupport()); break;
     case CR_ANISOTROPY: p.anisotropy = nextAnisotropy(p.anisotropy, direction, maxAnisotropy); break;
     case CR_VIEW_DISTANCE: p.viewDistance = cycleChoice(kViewChoices, p.viewDistance, direction); break;
     case CR_CLOUDS: clouds = cycleChoice(kCloudChoices, clouds, direction); break;

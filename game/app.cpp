@@ -126,7 +126,6 @@ bool startUp(unsigned randomSeed) {
   level = 1;
   startAudioThread();
   if (!createGLWindow()) return false;
-  probeMultisampleFormats();
   connectCutscenePlayer();
   soundVolumePtr = &soundVolume;
   musicVolumePtr = &musicVolume;

@@ -34,6 +34,7 @@ int32_t recreateWindowRequest = 0;
 uint8_t windowActive = 1;
 
 uint8_t aaSupport[17] = {};
+uint8_t aaSupportProbed = 0;
 uint8_t multisampleFound = 0;
 int32_t multisampleFormat = 0;
 uint8_t fontsBuilt = 0;
@@ -332,7 +333,13 @@ bool probeMultisampleFormats() {
   aaSupport[8] = chooseMultisampleFormat(8);
   if (aaSupport[8]) aaSupport[6] = 0;
   aaSupport[16] = chooseMultisampleFormat(16);
+  aaSupportProbed = 1;
   return aaSupport[16] != 0;
+}
+
+const uint8_t* multisampleSupport() {
+  if (!aaSupportProbed) probeMultisampleFormats();
+  return aaSupport;
 }
 
 void windowProc(const SysEvent& event) {

@@ -21,6 +21,7 @@ extern int32_t recreateWindowRequest;
 extern uint8_t windowActive;  // 0 while minimised
 
 extern uint8_t aaSupport[17];  // 1 where that sample count is available
+extern uint8_t aaSupportProbed;  // 1 once aaSupport holds the display's answers
 extern uint8_t multisampleFound;
 extern int32_t multisampleFormat;
 extern uint8_t fontsBuilt;
@@ -45,6 +46,10 @@ bool initGL();
 bool hasMultisampleExtension();
 bool chooseMultisampleFormat(int samples);
 bool probeMultisampleFormats();
+// aaSupport, probed the first time it is asked for: each probe makes a window
+// and a context of its own, which costs the start-up most of half a second on
+// a software renderer, and only the settings screen's antialiasing row needs it.
+const uint8_t* multisampleSupport();
 // True when `name` occurs in the space-separated `list` as a whole word.
 bool hasExtensionWord(const char* list, const char* name);
 

@@ -25,6 +25,7 @@ class SettingsScreenTest : public ScreenTest {
     musicVolumePtr = &musicVolume;
     std::memset(aaSupport, 0, sizeof aaSupport);
     aaSupport[0] = aaSupport[1] = aaSupport[2] = aaSupport[4] = 1;
+    aaSupportProbed = 1;  // the display's answers, as a probe would leave them
     recreateWindowRequest = 0;
     videoFallbackNotice = VF_NONE;
     gameState = GS_CONFIG;
