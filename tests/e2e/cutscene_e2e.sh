@@ -11,27 +11,29 @@ OCR_SCALE=100%
 OCR_WHITE=yes
 BOX=1024x260+0+0                 # the dialogue box, top of the screen
 PAUSE_AREA=440x220+292+280       # the pause menu's rows
-# The first two lines of the intro's dialogue; the first shows from 40 to 360
-# of the intro's 2260 frame units (1/60 s), the second from 380 to 640. The
-# camera's track runs all 2260 units, and the game's clock runs no faster than
-# the wall clock (its smoothing may carry half a second), so after a reading
-# of the first line the intro has more than 31 s left, after one of the second
-# more than 26 s.
-LINE1='dawn flight|kestrel|beacon|distress'
-LINE2='transmission|static'
+# Words of the intro's first four dialogue lines, each with the time in
+# seconds the intro has left at least once that line has gone: the lines end at
+# 360, 640, 960 and 1390 of the intro's 2260 frame units (1/60 s), the
+# camera's track runs all 2260, and the game's clock runs no faster than the
+# wall clock (its smoothing may carry half a second).
+LINES=('dawn flight|kestrel|beacon|distress' 'transmission|static|one word' 'eleven years|cross it now'
+  'going to find out|the valley low|under their sensors')
+LEFT=(31 26 21 14)
 
 start_game
 wait_window >/dev/null || fail "no window"
 start_campaign_training
 
 # A reading of the box, timed from its screenshot.
-first_lines() {
+any_line() {
   shot_ms=$(now_ms)
-  text_shows "$LINE1|$LINE2" "$BOX"
+  text_shows "$(IFS='|'; echo "${LINES[*]}")" "$BOX"
 }
-poll 60 first_lines || { keep_last_reading "the first lines"; fail "the dialogue box did not show the first lines"; }
-grep -qi 'halcyon' "$WORK/text.txt" || fail "no speaker read: $(cat "$WORK/text.txt")"
-if grep -qiE "$LINE1" "$WORK/text.txt"; then budget=30; else budget=25; fi
+poll 60 any_line || { keep_last_reading "the first lines"; fail "the dialogue box did not show the intro's lines"; }
+grep -qi 'halcyon\|wren' "$WORK/text.txt" || fail "no speaker read: $(cat "$WORK/text.txt")"
+for n in 0 1 2 3; do
+  grep -qiE "${LINES[$n]}" "$WORK/text.txt" && { line=$((n + 1)); budget=${LEFT[$n]}; break; }
+done
 read_ms=$shot_ms
 
 # Below the box the camera sweeps the valley and the ships fly in: the
@@ -51,8 +53,8 @@ poll 60 text_shows 'resume game' "$PAUSE_AREA" || { xdotool keyup Escape; fail "
 paused_ms=$(now_ms)
 xdotool keyup Escape
 took=$(((paused_ms - read_ms) / 1000))
-echo "play $took s after the reading of the first lines (the intro had more than $((budget + 1)) s left)"
-[ $took -lt $budget ] || fail "play began only $took s after the first lines: the intro may have run out by itself"
+echo "play $took s after the reading of line $line (the intro had more than $budget s left)"
+[ $took -lt $budget ] || fail "play began only $took s after line $line: the intro may have run out by itself"
 OCR_WHITE=yes
 text_hidden 'halcyon|wren' "$BOX" || fail "the dialogue box stayed after the skip: $(cat "$WORK/text.txt")"
 
