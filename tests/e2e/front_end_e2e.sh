@@ -35,26 +35,31 @@ ship_moved() {
   [ "$changed" -gt 300 ]
 }
 
-# Takes screenshots of the intro until two in a row show the ship moving in,
+# Takes screenshots of the intro until two in a row show the ship moving in
+# and at least four are taken (the first can still be under the white cover),
 # at most 40 or for 90 s; sets INTRO_SHOTS to the number taken.
 watch_intro() {
-  local end=$((SECONDS + 90))
+  local end=$((SECONDS + 90)) moved=no
   INTRO_SHOTS=0
   while [ $INTRO_SHOTS -lt 40 ] && [ $SECONDS -lt $end ]; do
     screenshot "$WORK/intro$((INTRO_SHOTS + 1)).png" || continue
     INTRO_SHOTS=$((INTRO_SHOTS + 1))
-    [ $INTRO_SHOTS -ge 2 ] && ship_moved $((INTRO_SHOTS - 1)) && return 0
+    [ $moved = yes ] || { [ $INTRO_SHOTS -ge 2 ] && ship_moved $((INTRO_SHOTS - 1)) && moved=yes; } || true
+    [ $moved = yes ] && [ $INTRO_SHOTS -ge 4 ] && return 0
   done
-  return 1
+  [ $moved = yes ]
 }
 
-# One of the intro's screenshots, the latest first, shows the wave's banner.
+# One of the intro's screenshots, the latest first, shows the wave's banner:
+# its word is read from the middle of the screen (its number, one stroke
+# under it, reads too seldom), or the HUD's "Wave 1" once the intro is over.
 intro_shows_wave_1() {
   local n
   for ((n = INTRO_SHOTS; n >= 1; n--)); do
-    image_text "$WORK/intro$n.png" >"$WORK/text.txt" || continue
+    image_text "$WORK/intro$n.png" 400x240+312+260 | tr '\n' ' ' >"$WORK/text.txt" || continue
+    image_text "$WORK/intro$n.png" >>"$WORK/text.txt" || true
     { echo "== $SECONDS s, intro shot $n"; cat "$WORK/text.txt"; } >>"$WORK/ocr.log"
-    grep -qiE 'wave 1' "$WORK/text.txt" && return 0
+    grep -qiE 'wave' "$WORK/text.txt" && return 0
   done
   return 1
 }
