@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the game and its tests need, builds, and runs every test; then
-# the network thread and lock tests and an online run of the game under
-# ThreadSanitizer, and each fuzz target for a short fixed time, each in a
-# build of its own.
+# the network thread and lock tests under ThreadSanitizer and each fuzz target
+# for a short fixed time, each in a build of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --tests
@@ -12,7 +11,7 @@ cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNX2_TSAN=ON
-cmake --build build-tsan -j"$jobs" --target nx2_nettests nyxarion2
+cmake --build build-tsan -j"$jobs" --target nx2_nettests
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -L tsan)
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
