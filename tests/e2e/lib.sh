@@ -619,6 +619,23 @@ start_classic_a_training() {
   hold Return                                                           # Training
 }
 
+# start_campaign_training: from the title into a first Campaign run on
+# Training, past its help page (shown on the first visit only) and the ship
+# select, where the A3 is chosen, until the HUD of the run shows (its first
+# intro runs under it). Read with OCR_SCALE=100% and OCR_WHITE=yes: the menus'
+# white rows lie over the bright landscape.
+start_campaign_training() {
+  to_main_menu
+  advance Return multiplayer survival "Singleplayer did not open the game-mode menu"
+  advance Return survival campaign "no Mission page"
+  advance Return campaign 'the savior|training' "no help page or difficulty menu"
+  if grep -qi 'the savior' "$WORK/text.txt"; then
+    advance Return 'the savior' training "the help page did not lead to the difficulty menu"
+  fi
+  advance Return training 'average class' "no ship select"
+  advance Return 'average class' 'health|lives' "the ship select did not start the run"
+}
+
 # --- Pixels ------------------------------------------------------------------
 
 # The laser meter under a Classic run's HUD is a full green bar while the

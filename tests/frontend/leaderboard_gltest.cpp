@@ -186,6 +186,9 @@ TEST_F(LeaderboardPicture, ServerGoneScreensKeepWaiting) {
   EXPECT_FALSE(framesUntil([] { return !uploadPolling; }, 3.0));
   EXPECT_EQ(readWholeFile(kUploadAnswerFile), "empty");
   EXPECT_STREQ(uploadResultText(), "Getting world leaderboard info...");
+  // The menu comes back once the wait bar has run, in frames: a loaded
+  // machine draws few of them in the seconds above.
+  ASSERT_TRUE(framesUntil([] { return gameOverWaitTimer <= 0.0f; }, 60.0));
 
   select(GO_VIEW_LEADERBOARD);
   ASSERT_EQ(gameState, GS_WORLD_LEADERBOARD);

@@ -26,7 +26,7 @@ TEST_F(ServerLink, StopDuringPlaySaysGoodbyeAndEnds) {
   // The server now waits in its receive for our next message.
   const auto start = SteadyClock::now();
   stopNetworkThread();
-  EXPECT_LT(millisecondsSince(start), 100.0);
+  EXPECT_LT(millisecondsSince(start), kAtOnceMs);
   EXPECT_TRUE(client.receiveGoodbye());
   EXPECT_EQ(netMode, NM_OFF);
   EXPECT_FALSE(networkThreadRunning());
@@ -99,7 +99,7 @@ TEST_F(ServerLink, StopWhileListeningFreesThePort) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // into its accept
   const auto start = SteadyClock::now();
   stopNetworkThread();
-  EXPECT_LT(millisecondsSince(start), 100.0);
+  EXPECT_LT(millisecondsSince(start), kAtOnceMs);
   EXPECT_FALSE(messagePosted("Disconnected from client"));
   // A later server binds the port again and takes a client.
   connectClient();
@@ -209,7 +209,7 @@ TEST_F(ClientLink, StopDuringReceiveSaysGoodbye) {
   server.receiveRaw();  // the client now waits for our answer
   const auto start = SteadyClock::now();
   stopNetworkThread();
-  EXPECT_LT(millisecondsSince(start), 100.0);
+  EXPECT_LT(millisecondsSince(start), kAtOnceMs);
   EXPECT_EQ(server.receiveRaw(), "?~!!");
   EXPECT_TRUE(messagePosted("Disconnected from server"));
 }
@@ -237,7 +237,7 @@ TEST_F(NetTest, StopDuringConnectEndsAtOnce) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const auto start = SteadyClock::now();
   stopNetworkThread();
-  EXPECT_LT(millisecondsSince(start), 100.0);
+  EXPECT_LT(millisecondsSince(start), kAtOnceMs);
   EXPECT_EQ(netMode, NM_OFF);
 }
 

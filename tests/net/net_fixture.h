@@ -29,6 +29,11 @@ inline double millisecondsSince(SteadyClock::time_point start) {
   return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
 }
 
+// What "at once" allows a stop or a refused connect, in milliseconds. What it
+// rules out is a wait for the system's time-outs, seconds to minutes; a loaded
+// machine can hold a thread off the processor for a few hundred milliseconds.
+constexpr double kAtOnceMs = 1000.0;
+
 // Polls until the condition holds or the time runs out.
 inline bool waitUntil(const std::function<bool()>& condition, int ms = 3000) {
   const auto start = SteadyClock::now();

@@ -59,7 +59,7 @@ TEST(SocketLayer, RefusedConnectEndsInMilliseconds) {
   TestPeer client;
   const auto start = SteadyClock::now();
   EXPECT_EQ(sysSocketConnect(client.socket, "127.0.0.1", testPort(), client.wake), SNR_FAILED);
-  EXPECT_LT(millisecondsSince(start), 100.0);
+  EXPECT_LT(millisecondsSince(start), kAtOnceMs);
   EXPECT_FALSE(client.socket.isOpen());
 }
 
@@ -84,7 +84,7 @@ TEST(SocketLayer, StopEndsAcceptReceiveAndConnectAtOnce) {
   ASSERT_TRUE(sysSocketListen(server.listener));
   EXPECT_LT(stopDuring(server.wake, [&] { return sysSocketAccept(server.listener, server.socket, server.wake); },
                        SNR_STOPPED),
-            100.0);
+            kAtOnceMs);
   server.wake.clear();
 
   auto accepted = std::async(std::launch::async,
@@ -100,7 +100,7 @@ TEST(SocketLayer, StopEndsAcceptReceiveAndConnectAtOnce) {
                                     : SNR_FAILED;
                        },
                        SNR_STOPPED),
-            100.0);
+            kAtOnceMs);
   // The connection survives the stop: the goodbye can still go out.
   client.wake.clear();
   EXPECT_TRUE(client.send("?~!!"));
@@ -130,7 +130,7 @@ TEST(SocketLayer, StopEndsAcceptReceiveAndConnectAtOnce) {
   TestPeer late;
   EXPECT_LT(stopDuring(late.wake, [&] { return sysSocketConnect(late.socket, "127.0.0.1", testPort(1), late.wake); },
                        SNR_STOPPED),
-            100.0);
+            kAtOnceMs);
   EXPECT_FALSE(late.socket.isOpen());
   close(fd);
 }

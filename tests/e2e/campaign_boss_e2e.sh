@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
 # A Campaign run on Training, flown by a player who holds Fire1 and sweeps up
 # and down, gets through area 1 into area 2 and meets its boss: the boss bar
-# fills the top of the HUD.
+# fills the top of the HUD, "Boss" under it.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
 default_settings
+OCR_SCALE=100%
+OCR_WHITE=yes
+PAUSE_AREA=440x220+292+280       # the pause menu's rows
 
 start_game
 wait_window >/dev/null || fail "no window"
-# Each screen reads keys only once it has faded in, so every step presses
-# again while the old screen still shows.
-to_main_menu
-advance Return 'singleplayer' 'mission' "no game-mode menu"
-advance Return 'survival' 'campaign' "no Mission page"
-advance Return 'level select' 'the savior|training' "no help page or difficulty menu"
-grep -qi 'the savior' "$WORK/text.txt" && advance Return 'the savior' 'training' "no difficulty menu"
-advance Return 'veteran' 'class' "no ship select"
-hold Return                      # the A3
-wait_gone 'speed class|armor class|power class' 20 || hold Return
+start_campaign_training
+
+# The first intro is skipped as a player skips it: Escape, held through the
+# skip and the area banner, pauses the game once play begins (an intro only
+# ends with it); a second Escape resumes.
+echo "== $SECONDS s, Escape held through the intro" >>"$WORK/ocr.log"
+xdotool keydown Escape
+poll 120 text_shows 'resume game' "$PAUSE_AREA" || { xdotool keyup Escape; fail "Escape did not end the intro into play"; }
+xdotool keyup Escape
+echo "area 1 after $SECONDS s"
+settle
+hold_until Escape 20 text_hidden 'resume game' "$PAUSE_AREA" || fail "Escape did not resume the run"
 
 # The boss bar: a long red bar in the top middle of the screen.
 bar_pixels() {
@@ -27,12 +32,14 @@ bar_pixels() {
 }
 
 # Reading the screen is slow on a loaded machine: the sweep goes on between
-# readings, and the words of the HUD's top line are read only now and then.
+# readings, and the screen's words (the HUD's area, or a lost run's game
+# over) are read only now and then.
+# The run ends itself a minute before the test's time is up, with what it saw.
 xdotool keydown z
 seen_area2=no
 bar=0
 sweeps=0
-end=$((SECONDS + 480))
+end=$((${NX2_E2E_SECONDS:-870} - 60))
 while [ $SECONDS -lt $end ]; do
   for key in Up Down; do
     xdotool keydown "$key"
@@ -43,15 +50,18 @@ while [ $SECONDS -lt $end ]; do
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
   bar=$(bar_pixels)
   [ "$bar" -gt 4000 ] && break
-  if [ $seen_area2 = no ] && [ $((sweeps % 6)) = 0 ] && text_shows 'area 2|boss' 360x60+332+0; then
-    seen_area2=yes
-    echo "area 2 after $SECONDS s"
+  [ $((sweeps % 6)) = 0 ] || continue
+  if text_shows 'area 2|boss|game over' 440x120+292+0; then
+    grep -qi 'game over' "$WORK/text.txt" && fail "the run was lost before the boss (area 2 seen: $seen_area2)"
+    if [ $seen_area2 = no ]; then
+      seen_area2=yes
+      echo "area 2 after $SECONDS s"
+    fi
   fi
 done
 xdotool keyup z
 cp "$WORK/bar.png" "$LAST_SHOT" 2>/dev/null || true
 [ "$bar" -gt 4000 ] || fail "no boss bar within the time (last count $bar, area 2 seen: $seen_area2)"
-OCR_WHITE=yes                    # white words over the bright sky
 wait_text 'boss' 20 300x100+362+0 || fail "no \"Boss\" under the bar"
 echo "boss bar after $SECONDS s: $bar red pixels"
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""How well the opening of a music track shows up anywhere in a recording.
+"""How well a stretch of a music track shows up anywhere in a recording.
 
 Usage: music_match.py RECORDING.raw TRACK.raw SECONDS
-Both files are 8 kHz mono 16-bit little-endian. The loudness envelopes (25 ms
-windows) of the track's first SECONDS are compared with the recording's at
-every offset; the best correlation (-1 to 1) is printed. A track that was
-started in the recording matches near 1 wherever it began; another track of
-the same tempo does not."""
+Both files are 8 kHz mono 16-bit little-endian; TRACK.raw holds the stretch.
+The loudness envelopes (25 ms windows) of its first SECONDS are compared with
+the recording's at every offset; the best correlation (-1 to 1) is printed. A
+track that played in the recording matches near 1 where that stretch played;
+another track of the same tempo does not."""
 import array
 import math
 import sys
