@@ -62,8 +62,9 @@ report_failure() {
   return 0
 }
 
+# cleanup [STATUS]: the script's status, by default the one it ends with.
 cleanup() {
-  local status=$?
+  local status=${1:-$?}
   [ "$status" = 0 ] || report_failure "the script stopped with status $status"
   [ -n "$WATCHDOG_PID" ] && kill "$WATCHDOG_PID" 2>/dev/null || true
   [ -n "$GAME_PID" ] && kill -9 "$GAME_PID" 2>/dev/null || true
@@ -372,9 +373,13 @@ hold_until() {
 
 # How the screen is read: light text reads better negated and enlarged
 # (OCR_SCALE); white text over bright scenery reads better from the white
-# pixels alone, a second reading when OCR_WHITE=yes. A script sets these once.
+# pixels alone, a second reading when OCR_WHITE=yes; text of other colours
+# over a panel of about the same brightness (orange on blue) reads from the
+# pixels near each colour in OCR_COLOURS (e.g. 'rgb(255,128,0)'), a reading
+# each. A script sets these once, or around the screens that need them.
 OCR_SCALE=200%
 OCR_WHITE=no
+OCR_COLOURS=""
 
 # Lower-cased text of an image, or of an area of it (WxH+X+Y) when given, runs
 # of spaces squeezed; the readings one after the other.
@@ -388,6 +393,13 @@ image_text() {
     convert "$image" "${crop[@]}" -fuzz 10% -fill black +opaque white -negate "$WORK/ocr-white.png" || return 1
     images+=("$WORK/ocr-white.png")
   fi
+  local colour n=0
+  for colour in $OCR_COLOURS; do
+    n=$((n + 1))
+    convert "$image" "${crop[@]}" -alpha off -fuzz 15% -fill black -opaque "$colour" -fill white +opaque black \
+      "${scale[@]}" "$WORK/ocr-colour$n.png" || return 1
+    images+=("$WORK/ocr-colour$n.png")
+  done
   for image in "${images[@]}"; do
     OMP_THREAD_LIMIT=1 tesseract "$image" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
   done
@@ -493,22 +505,32 @@ advance() {
 # The title's main menu rows on their panel (1024x768).
 MAIN_MENU_ROWS_AREA=300x290+370+385
 
-# The main menu row the "=>" marker stands on (1 to 7), 0 when none: white
-# pixels just left of the rows, at each row's height (1024x768, rows at v 0.45
-# down to 0.15). OCR reads the marker too unevenly to count on it.
+# Where a menu's "=>" marker stands (1024x768): the left edge of the marker,
+# then each row's height, as a thousandth of the screen's height up from its
+# foot. The main menu's by default; a script walking another menu sets it.
+MAIN_MENU_MARKER="378 450 400 350 300 250 200 150"
+MENU_MARKER=$MAIN_MENU_MARKER
+
+# The menu row the "=>" marker stands on (1, 2, ...), 0 when none: white
+# pixels where the marker sits on each row of MENU_MARKER. OCR reads the
+# marker too unevenly to count on it.
 cursor_row() {
   screenshot "$WORK/cursor.png" || { echo 0; return 0; }
-  local row=1 best=0 bestRow=0 n baseline
-  for v in 45 40 35 30 25 20 15; do
-    baseline=$((768 - 768 * v / 100))
-    n=$(count_pixels "$WORK/cursor.png" 'r>0.8 && g>0.8 && b>0.8' 36x16+378+$((baseline - 18)))
+  local row=1 best=0 bestRow=0 n baseline x v
+  read -r x v <<<"$MENU_MARKER"
+  # The marker's column alone, taken out once: quicker to read row by row
+  # than the whole screenshot.
+  convert "$WORK/cursor.png" -crop 36x768+$x+0 +repage "$WORK/cursor-column.png" || { echo 0; return 0; }
+  for v in $v; do
+    baseline=$((768 - 768 * v / 1000))
+    n=$(count_pixels "$WORK/cursor-column.png" 'r>0.8 && g>0.8 && b>0.8' 36x16+0+$((baseline - 18)))
     if [ "$n" -gt 80 ] && [ "$n" -gt "$best" ]; then best=$n; bestRow=$row; fi
     row=$((row + 1))
   done
   echo "$bestRow"
 }
 
-# True when the main menu's marker stands on row WANT.
+# True when the menu's marker stands on row WANT.
 cursor_on() {
   local row
   row=$(cursor_row)
@@ -522,7 +544,7 @@ wait_cursor() {
   poll "${2:-20}" cursor_on "$1"
 }
 
-# move_cursor KEY FROM TO: moves the main menu's marker from row FROM to row
+# move_cursor KEY FROM TO: moves the menu's marker from row FROM to row
 # TO with one press, pressing again only while it has not moved.
 move_cursor() {
   local key=$1 from=$2 to=$3
@@ -533,8 +555,10 @@ move_cursor() {
   return 1
 }
 
-# to_main_menu [PATTERN=multiplayer]: from the title to the main menu, known
-# by PATTERN (one of its rows). The prompt blinks, so it is not read: once the
+# to_main_menu [PATTERN=multiplayer] [AREA]: from the title to the main menu,
+# known by PATTERN (one of its rows), read in AREA (MAIN_MENU_ROWS_AREA reads
+# quicker than the whole screen: the menu left alone for some seconds goes
+# back to its prompt). The prompt blinks, so it is not read: once the
 # logo has emerged from white, Return goes down until the menu reads. Return
 # goes again only while none of the menu's rows reads (on the menu, Return
 # would choose a row); a missed press left alone long enough starts the
@@ -544,7 +568,7 @@ to_main_menu() {
   for _ in 1 2 3; do
     wait_logo 1 60 || fail "no title"
     settle
-    if hold_until Return 30 text_shows "${1:-multiplayer}"; then
+    if hold_until Return 30 text_shows "${1:-multiplayer}" "${2:-}"; then
       settle
       return 0
     fi
@@ -580,10 +604,11 @@ to_settings_screen() {
   wait_text 'sound volume' 40 || fail "Config did not open the settings screen"
 }
 
-# start_classic_a_training: from the title into a first run of Classic A on
+# start_classic_a_training [menu]: from the title (or with "menu" from its
+# main menu, the cursor on Singleplayer) into a first run of Classic A on
 # Training, past its help page, shown on the first visit only.
 start_classic_a_training() {
-  to_main_menu
+  [ "${1:-}" = menu ] || to_main_menu
   press_to Return 'survival' "no game-mode menu"                        # Singleplayer
   hold Down
   press_to Return 'lassic a' "no Survival page"                        # Survival
@@ -612,6 +637,28 @@ start_campaign_training() {
 }
 
 # --- Pixels ------------------------------------------------------------------
+
+# The laser meter under a Classic run's HUD is a full green bar while the
+# laser is idle; each shot empties it, and it refills in its colours over the
+# half second until the next, so a held Fire1 keeps it short most of the time
+# (the shot itself is too brief to catch on a screenshot). Its place with one
+# ship, and each ship's with two (1024x768).
+LASER_METER_AREA=170x36+428+680
+LASER_METER_AREAS=(170x36+335+680 170x36+520+680)
+
+# meter_reads full|short AREA: the meter in the area is full (over 3500 green
+# pixels of about 4400) or short and refilling (under 2500, and red to yellow
+# pixels of its colours: no meter at all is neither); neither when the screen
+# could not be read.
+meter_reads() {
+  local green refill
+  screenshot "$WORK/meter.ppm" || return 1
+  read -r green refill < <(convert "$WORK/meter.ppm" -crop "$2" +repage \
+    \( +clone -fx 'g > 0.8 && r < 0.3 && b < 0.3' -format '%[fx:int(mean*w*h)] ' -write info: +delete \) \
+    -fx 'r > 0.7 && b < 0.25' -format '%[fx:int(mean*w*h)]\n' info:)
+  echo "== $SECONDS s, laser meter: $green green, $refill refilling pixels; looking for $1" >>"$WORK/ocr.log"
+  if [ "$1" = full ]; then [ "$green" -gt 3500 ]; else [ "$green" -lt 2500 ] && [ "$refill" -gt 150 ]; fi
+}
 
 # Orange pixels where the title's logo sits (1024x768), drawn by the title and
 # by the menus over its background; nothing when the screenshot failed, as one
