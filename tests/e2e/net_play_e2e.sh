@@ -20,11 +20,11 @@ chat() {
   hold Return
 }
 
-# enemies_shown: within 20 s a screenshot of the current side shows enemy
+# enemies_shown: within 60 s a screenshot of the current side shows enemy
 # hulls in the sky where they come in: dark grey pixels, where the sky is
 # bright (and the screen after a run is black).
 enemies_shown() {
-  local end=$((SECONDS + 20)) n
+  local end=$((SECONDS + 60)) n
   while [ $SECONDS -lt $end ]; do
     screenshot "$WORK/play.png" || continue
     n=$(count_pixels "$WORK/play.png" \
@@ -38,8 +38,10 @@ enemies_shown() {
 
 start_sides
 launch server
-launch client
 open_lobby
+# The client starts once the server waits, so its title cannot idle into the
+# demo while the server is driven (the game draws slowly under a sanitizer).
+launch client
 to_connect_screen
 join_lobby
 on server
@@ -90,4 +92,6 @@ message_shows 'disconnected from client' 30 || fail "the server was not told its
 kill -0 "$GAME_PID" 2>/dev/null || fail "the server ended with its client"
 quit_side server
 port_free || fail "the port is still listened on"
+# In a ThreadSanitizer build both games report a race on their output.
+if grep -l 'WARNING: ThreadSanitizer' "$WORK"/*-game.log >&2; then fail "a data race was reported"; fi
 echo "online play: ok"
