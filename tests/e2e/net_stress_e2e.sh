@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Two copies of the program play a Mission run over 127.0.0.1 at the lobby's
+# lowest send rate: the client leaves the lobby by its Disconnect row and
+# joins again; the server's bandwidth row, cycled down to 10 kB/s, reads the
+# same on the client; a level file of the server's own sends hundreds of
+# enemies at once and then the boss, and the client, which simulates
+# neither, shows them both while the link holds; the server stopping during
+# play sends the client back to its menus, and both end cleanly with nothing
+# left listening.
+source "$(dirname "$0")/net_lib.sh"
+export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
+
+BANDWIDTH_AREA=330x26+356+256  # the lobby's bandwidth row, in small yellow letters
+MODE_AREA=300x45+355+305       # its mode row
+DIFFICULTY_AREA=300x45+355+343 # and its difficulty row
+SKY_AREA=700x420+300+120       # the screen right of the ships, where the enemies drift by
+BOSS_BAR_AREA=520x40+252+25    # the boss bar, top middle
+
+# The server's levels: a real copy of the build's, so the test's own level
+# files never reach the build's folder (make_game_folder links it). Area 1
+# sends ENEMY_COUNT harmless drifting hulls at once, spread over the screen
+# and behind the play plane, so none rams a ship; area 2 has no records and
+# goes straight to its boss. The client keeps the build's level files: all
+# it shows of them comes over the link. Both leave out the intros of areas 1
+# and 2, which would take minutes on a loaded machine.
+ENEMY_COUNT=300
+copy_levels() {
+  rm "$WORK/$1/Levels"
+  cp -r "$GAME_SOURCE/Levels" "$WORK/$1/Levels"
+  rm -f "$WORK/$1"/Levels/Cutscenes/intro1.* "$WORK/$1"/Levels/Cutscenes/intro2.*
+}
+stage_levels() {
+  copy_levels client
+  copy_levels server
+  local levels="$WORK/server/Levels" i
+  # id, movement 8 (a slow drift 36 units left), no rotation, no fire,
+  # health 5, ram damage 25, dies on a ram, scores 1 and 10, model 13, skin 7, size 1
+  printf '16 8 -1 -1 5 25 0 1 10 13 7 1\n' >>"$levels/enemydefs.dat"
+  # Twenty columns from x -2, twelve rows from y -5, z -2 to -4: x y z.
+  for ((i = 0; i < ENEMY_COUNT; i++)); do
+    printf '0 123 16 %d %d %d\n' $((i % 20 - 2)) $((i / 20 % 12 - 5)) $((-2 - i % 3))
+  done >"$levels/level1.dat"
+  : >"$levels/level2.dat"
+  "$GAME_SOURCE/../nx2_lint" "$levels" >"$WORK/lint.log" 2>&1 && grep -q " 0 problems" "$WORK/lint.log" ||
+    fail "the test's levels do not lint: $(cat "$WORK/lint.log")"
+}
+
+# The bandwidth row reads 10 kB/s (OCR takes the 0 for an O now and then).
+lowest_bandwidth() {
+  colour_text "$BANDWIDTH_AREA" >"$WORK/text.txt" || return 1
+  { echo "== $SECONDS s, looking for 10 kB/s"; cat "$WORK/text.txt"; } >>"$WORK/ocr.log"
+  grep -qiE 'width: *1[0o] kb' "$WORK/text.txt"
+}
+
+# In a screenshot: the near-black of the crowd's hulls right of the ships
+# (the sky, the ground and one enemy of a usual area have none to speak of),
+# and the boss bar's red; 0 when it cannot be read.
+enemy_pixels() {
+  count_pixels "$1" 'max(r,max(g,b)) < 0.2' "$SKY_AREA" 2>/dev/null || echo 0
+}
+boss_bar_pixels() {
+  count_pixels "$1" 'r>0.75 && g<0.25 && b<0.25' "$BOSS_BAR_AREA" 2>/dev/null || echo 0
+}
+
+# shows WHAT MINIMUM [TIMEOUT=60]: within the time a screenshot of the current
+# side shows over MINIMUM pixels of WHAT (enemy or boss_bar).
+shows() {
+  local what=$1 minimum=$2 end=$((SECONDS + ${3:-60})) n=0
+  while [ $SECONDS -lt $end ]; do
+    screenshot "$WORK/play.png" || continue
+    n=$("${what}_pixels" "$WORK/play.png")
+    echo "== $SECONDS s, $n $what pixels" >>"$WORK/ocr.log"
+    [ "$n" -gt "$minimum" ] && return 0
+    [ -z "$GAME_PID" ] || kill -0 "$GAME_PID" 2>/dev/null || break
+  done
+  cp "$WORK/play.png" "$LAST_SHOT" 2>/dev/null || true
+  return 1
+}
+
+start_sides
+stage_levels
+launch server
+open_lobby
+launch client
+to_connect_screen
+join_lobby
+on server
+panel_gone 'waiting for client' "$LOBBY_AREA" "$YELLOW" || fail "the server does not see its client"
+
+# The client leaves by its Disconnect row, where its cursor stands: it is back
+# on the online page, the server waits again; then it joins again, its
+# address still typed.
+on client
+OCR_COLOURS=$ORANGE advance Return 'online server' 'online multiplayer' "Disconnect did not leave the lobby" "$TYPE_AREA"
+on server
+panel_shows 'waiting for client' "$LOBBY_AREA" "$YELLOW" 30 || fail "the server does not wait again after its client left"
+on client
+MENU_MARKER=$TYPE_MARKER
+wait_cursor 2 || fail "the online page does not stand on Client"
+MENU_MARKER=$MAIN_MENU_MARKER
+OCR_COLOURS=$ORANGE advance Return 'online multiplayer' 'type ip' "no connect screen" "$CONNECT_AREA"
+panel_shows '127\.0\.0\.1' "$CONNECT_AREA" "$YELLOW" || fail "the address was not kept"
+join_lobby
+on server
+panel_gone 'waiting for client' "$LOBBY_AREA" "$YELLOW" || fail "the server does not see the client again"
+
+# The server's cursor starts on the mode (Mission); two rows up is the
+# bandwidth, which Right steps from 100 kB/s to 150 and then round to 10.
+hold Up
+hold Up
+for _ in 1 2 3 4 5 6; do hold Right; done
+poll 20 lowest_bandwidth || fail "the bandwidth did not come down to 10 kB/s"
+on client
+poll 20 lowest_bandwidth || fail "the client does not read the server's bandwidth"
+
+# Training (three rows down, one step left), then Start Game two rows further.
+on server
+for _ in 1 2 3; do hold Down; done
+hold Left
+panel_shows 'training' "$DIFFICULTY_AREA" "$YELLOW" || fail "Left did not change the difficulty to Training"
+panel_shows 'mission' "$MODE_AREA" "$YELLOW" || fail "the mode is not Mission"
+for _ in 1 2; do hold Down; done
+hold Return
+
+# Area 1: the hundreds of hulls on the client, which only has them from the link.
+on client
+shows enemy 15000 240 || fail "the client shows no crowd of enemies"
+echo "enemies on the client after $SECONDS s"
+shows boss_bar 4000 240 || fail "the client shows no boss bar"
+echo "boss bar on the client after $SECONDS s"
+OCR_SCALE=100% OCR_WHITE=yes wait_text 'boss' 20 300x100+362+0 || fail "no \"Boss\" under the bar on the client"
+
+# The link holds: the fight goes on on the client for some more frames.
+wait_frames 60 5 120 || fail "the client stopped drawing in the fight"
+shows boss_bar 4000 30 || fail "the boss bar went from the client"
+OCR_COLOURS=$YELLOW text_hidden 'disconnected' "$MESSAGE_AREA" || fail "the client tells of a dropped link"
+
+# The server stops during play: the client returns to its menus.
+quit_side server
+on client
+wait_logo 1 60 || fail "the client did not return to the title when the server stopped"
+quit_side client
+port_free || fail "the port is still listened on"
+echo "online stress: ok"
