@@ -29,6 +29,10 @@ trap cleanup_sides EXIT
 # each side; a script changes the settings with `on SIDE` and set_setting_line.
 start_sides() {
   local side
+  # The game's port is one for the whole machine: an online run of another
+  # checkout's tests waits here until this one ends (the lock goes with us).
+  exec {PORT_LOCK}>"/tmp/nx2-port-50768.lock"
+  flock "$PORT_LOCK"
   for side in server client; do
     make_game_folder
     mv "$WORK/game" "$WORK/$side"
