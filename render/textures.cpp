@@ -4,9 +4,15 @@
 #include <GL/glu.h>
 #include <png.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/system/sys_window.h"
 
@@ -153,12 +159,71 @@ bool isMaskRecipe(TextureRecipe recipe) {
          recipe == TR_EFFECT_MASK;
 }
 
-bool loadImageFile(const std::string& path, int32_t& width, int32_t& height, bool& hasAlpha,
-                   std::vector<uint8_t>& pixels) {
-  if (loadPngImage(path.c_str(), width, height, hasAlpha, pixels)) return true;
-  std::fprintf(stderr, "nyxarion2: cannot load the image \"%s\"\n", path.c_str());
-  return false;
-}
+// One texture file's pixels, decoded off the GL thread.
+struct DecodedImage {
+  int32_t width = 0, height = 0;
+  bool hasAlpha = false;
+  bool loaded = false;
+  std::vector<uint8_t> pixels;
+};
+
+// Decodes the texture files on a few threads, so start-up waits for about a
+// share of the decoding, not all of it; the GL thread takes the images in
+// file order, each as soon as it is ready, and decodes files itself while
+// the one it waits for is not yet taken (so it also works with no threads).
+class TextureDecoder {
+ public:
+  TextureDecoder() : images(kTextureFileCount), ready(kTextureFileCount, 0) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int threads = static_cast<int>(std::clamp(cores, 1u, 8u)) - 1;
+    try {
+      for (int i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // Fewer threads only make it slower.
+    }
+  }
+  ~TextureDecoder() {
+    next.store(kTextureFileCount);  // a failed load leaves the rest undecoded
+    for (std::thread& worker : workers) worker.join();
+  }
+  TextureDecoder(const TextureDecoder&) = delete;
+  TextureDecoder& operator=(const TextureDecoder&) = delete;
+
+  DecodedImage& wait(int index) {
+    while (next.load() <= index && decodeNext()) {
+    }
+    std::unique_lock<std::mutex> hold(lock);
+    decoded.wait(hold, [this, index] { return ready[index] != 0; });
+    return images[index];
+  }
+
+ private:
+  void work() {
+    while (decodeNext()) {
+    }
+  }
+  // Decodes the next file nobody has taken; false when none is left.
+  bool decodeNext() {
+    const int index = next.fetch_add(1);
+    if (index >= kTextureFileCount) return false;
+    DecodedImage& image = images[index];
+    const std::string path = std::string("Data/") + textureFiles[index].stem + ".nxt";
+    image.loaded = loadPngImage(path.c_str(), image.width, image.height, image.hasAlpha, image.pixels);
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      ready[index] = 1;
+    }
+    decoded.notify_all();
+    return true;
+  }
+
+  std::vector<DecodedImage> images;
+  std::vector<char> ready;  // guarded by lock
+  std::atomic<int> next{0};
+  std::mutex lock;
+  std::condition_variable decoded;
+  std::vector<std::thread> workers;
+};
 
 }  // namespace
 
@@ -255,12 +320,17 @@ bool loadAllTextures() {
   deleteAllTextures();
   glGenTextures(kTextureCount, textures);
 
-  for (const TextureFile& file : textureFiles) {
-    int32_t width = 0, height = 0;
-    bool hasAlpha = false;
-    std::vector<uint8_t> pixels;
-    if (!loadImageFile(std::string("Data/") + file.stem + ".nxt", width, height, hasAlpha, pixels)) return false;
-    uploadTexture(textures[file.slot], file.recipe, width, height, hasAlpha, pixels.data(), caps);
+  TextureDecoder decoder;
+  for (int i = 0; i < kTextureFileCount; ++i) {
+    const TextureFile& file = textureFiles[i];
+    DecodedImage& image = decoder.wait(i);
+    if (!image.loaded) {
+      std::fprintf(stderr, "nyxarion2: cannot load the image \"Data/%s.nxt\"\n", file.stem);
+      return false;
+    }
+    uploadTexture(textures[file.slot], file.recipe, image.width, image.height, image.hasAlpha, image.pixels.data(),
+                  caps);
+    image.pixels = std::vector<uint8_t>();  // the GL has its copy
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   return true;

@@ -27,9 +27,10 @@ advance Return 'sound volume' 'setup keyboard' "no controls screen"
 wait_text 'keyboard only' 5 || fail "player 1 is not on the keyboard alone"
 MENU_MARKER=$CONTROLS_MARKER
 move_cursor Down 1 2 && move_cursor Down 2 3 || fail "the cursor did not reach Setup Keyboard"
-# The capture prompt is white text over the sky: its white pixels read best.
+# The capture prompt is white text over the sky: its white pixels read best,
+# from the prompt's line alone (the whole sky reads as noise).
 OCR_WHITE=yes
-press_to Return 'press key for: ?up' "no key capture prompt"
+press_to Return 'press key for: ?up' "no key capture prompt" 30 440x70+290+340
 OCR_WHITE=no
 # Up, Down, Left, Right as they were, Fire1 on B, the rest as they were; the
 # capture takes one key a frame, and a key held over several frames is one.

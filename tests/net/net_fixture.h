@@ -45,11 +45,12 @@ inline bool waitUntil(const std::function<bool()>& condition, int ms = 3000) {
 }
 
 // A port of this test process's own: other test runs on the machine may hold
-// the game's port meanwhile.
+// the game's port meanwhile. It lies below the range the system hands out to
+// outgoing connections (32768 up), so no other program's link can hold it.
 inline const char* testPort(int offset = 0) {
   static std::string ports[2];
   std::string& text = ports[offset];
-  if (text.empty()) text = std::to_string(40000 + (getpid() % 10000) * 2 + offset);
+  if (text.empty()) text = std::to_string(20000 + (getpid() % 6000) * 2 + offset);
   return text.c_str();
 }
 
