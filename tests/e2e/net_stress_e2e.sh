@@ -36,7 +36,7 @@ stage_levels() {
   # id, movement 8 (a slow drift 36 units left), no rotation, no fire,
   # health 5, ram damage 25, dies on a ram, scores 1 and 10, model 13, skin 7, size 1
   printf '16 8 -1 -1 5 25 0 1 10 13 7 1\n' >>"$levels/enemydefs.dat"
-  # Twenty columns from x -2, twelve rows from y -5, z -2 to -4: x y z.
+  # Rows of twenty from x -2, at twelve heights from y -5, z -2 to -4.
   for ((i = 0; i < ENEMY_COUNT; i++)); do
     printf '0 123 16 %d %d %d\n' $((i % 20 - 2)) $((i / 20 % 12 - 5)) $((-2 - i % 3))
   done >"$levels/level1.dat"
