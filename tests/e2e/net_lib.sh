@@ -173,3 +173,17 @@ message_shows() {
 port_free() {
   ! awk '$2 ~ /:C650$/ && $4 == "0A"' /proc/net/tcp /proc/net/tcp6 | grep -q .
 }
+
+# start_linked: both games started, the server's lobby open, the client joined
+# over 127.0.0.1 and seen by the server. The client starts once the server
+# waits, so its title cannot idle into the demo while the server is driven
+# (the game draws slowly under a sanitizer).
+start_linked() {
+  launch server
+  open_lobby
+  launch client
+  to_connect_screen
+  join_lobby
+  on server
+  panel_gone 'waiting for client' "$LOBBY_AREA" "$YELLOW" || fail "the server does not see its client"
+}

@@ -37,15 +37,7 @@ enemies_shown() {
 }
 
 start_sides
-launch server
-open_lobby
-# The client starts once the server waits, so its title cannot idle into the
-# demo while the server is driven (the game draws slowly under a sanitizer).
-launch client
-to_connect_screen
-join_lobby
-on server
-panel_gone 'waiting for client' "$LOBBY_AREA" "$YELLOW" || fail "the server does not see its client"
+start_linked
 
 # Chat both ways, in the lobby.
 on client

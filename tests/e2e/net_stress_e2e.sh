@@ -79,13 +79,7 @@ shows() {
 
 start_sides
 stage_levels
-launch server
-open_lobby
-launch client
-to_connect_screen
-join_lobby
-on server
-panel_gone 'waiting for client' "$LOBBY_AREA" "$YELLOW" || fail "the server does not see its client"
+start_linked
 
 # The client leaves by its Disconnect row, where its cursor stands: it is back
 # on the online page, the server waits again; then it joins again, its
