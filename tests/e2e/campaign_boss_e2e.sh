@@ -25,10 +25,10 @@ echo "area 1 after $SECONDS s"
 settle
 hold_until Escape 20 text_hidden 'resume game' "$PAUSE_AREA" || fail "Escape did not resume the run"
 
-# The boss bar: a long red bar in the top middle of the screen.
+# The boss bar's red pixels.
 bar_pixels() {
   screenshot "$WORK/bar.png" 2>/dev/null || { echo 0; return; }
-  count_pixels "$WORK/bar.png" 'r>0.75 && g<0.25 && b<0.25' 520x40+252+25 2>/dev/null || echo 0
+  count_pixels "$WORK/bar.png" "$BOSS_BAR" "$BOSS_BAR_AREA" 2>/dev/null || echo 0
 }
 
 # Reading the screen is slow on a loaded machine: the sweep goes on between

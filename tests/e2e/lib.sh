@@ -685,6 +685,23 @@ wait_logo() {
   return 1
 }
 
+# The boss bar: a long red bar in the top middle of the screen.
+BOSS_BAR='r>0.75 && g<0.25 && b<0.25'
+BOSS_BAR_AREA=520x40+252+25
+
+# screen_has CONDITION AREA MINIMUM: a screenshot now shows over MINIMUM
+# pixels meeting CONDITION (as count_pixels) in AREA; a miss is kept in
+# $LAST_SHOT. Meant for poll.
+screen_has() {
+  local n
+  screenshot "$WORK/pixels.png" 2>/dev/null || return 1
+  n=$(count_pixels "$WORK/pixels.png" "$1" "$2" 2>/dev/null || echo 0)
+  echo "== $SECONDS s, $n pixels of $1 in $2" >>"$WORK/ocr.log"
+  [ "$n" -gt "$3" ] && return 0
+  cp "$WORK/pixels.png" "$LAST_SHOT" 2>/dev/null || true
+  return 1
+}
+
 # count_pixels IMAGE CONDITION [AREA]: how many pixels of the image (or of the
 # area) meet an -fx condition on r, g and b, e.g. 'r>0.8 && g>0.8 && b>0.8'.
 count_pixels() {

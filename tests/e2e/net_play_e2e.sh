@@ -20,21 +20,9 @@ chat() {
   hold Return
 }
 
-# enemies_shown: within 60 s a screenshot of the current side shows enemy
-# hulls in the sky where they come in: dark grey pixels, where the sky is
-# bright (and the screen after a run is black).
-enemies_shown() {
-  local end=$((SECONDS + 60)) n
-  while [ $SECONDS -lt $end ]; do
-    screenshot "$WORK/play.png" || continue
-    n=$(count_pixels "$WORK/play.png" \
-      'max(r,max(g,b)) < 0.45 && max(r,max(g,b)) > 0.15 && max(r,max(g,b)) - min(r,min(g,b)) < 0.12' "$SKY_AREA")
-    echo "== $SECONDS s, $n enemy pixels in the sky" >>"$WORK/ocr.log"
-    [ "$n" -gt 100 ] && return 0
-  done
-  cp "$WORK/play.png" "$LAST_SHOT"
-  return 1
-}
+# Enemy hulls in the sky where they come in: dark grey pixels, where the sky
+# is bright (and the screen after a run is black).
+HULL='max(r,max(g,b)) < 0.45 && max(r,max(g,b)) > 0.15 && max(r,max(g,b)) - min(r,min(g,b)) < 0.12'
 
 start_sides
 start_linked
@@ -75,7 +63,7 @@ xdotool keyup z
 [ "$fired" = yes ] || fail "the client's Fire1 fired no laser on the server"
 
 # The client draws the server's enemies, which it does not simulate itself.
-enemies_shown || fail "the client shows no enemies"
+poll 60 screen_has "$HULL" "$SKY_AREA" 100 || fail "the client shows no enemies"
 
 # The client killed during play: the server is told and goes on.
 kill_side client

@@ -14,7 +14,6 @@ BANDWIDTH_AREA=330x26+356+256  # the lobby's bandwidth row, in small yellow lett
 MODE_AREA=300x45+355+305       # its mode row
 DIFFICULTY_AREA=300x45+355+343 # and its difficulty row
 SKY_AREA=700x420+300+120       # the screen right of the ships, where the enemies drift by
-BOSS_BAR_AREA=520x40+252+25    # the boss bar, top middle
 
 # The server's levels: a real copy of the build's, so the test's own level
 # files never reach the build's folder (make_game_folder links it). Area 1
@@ -52,30 +51,9 @@ lowest_bandwidth() {
   grep -qiE 'width: *1[0o] kb' "$WORK/text.txt"
 }
 
-# In a screenshot: the near-black of the crowd's hulls right of the ships
-# (the sky, the ground and one enemy of a usual area have none to speak of),
-# and the boss bar's red; 0 when it cannot be read.
-enemy_pixels() {
-  count_pixels "$1" 'max(r,max(g,b)) < 0.2' "$SKY_AREA" 2>/dev/null || echo 0
-}
-boss_bar_pixels() {
-  count_pixels "$1" 'r>0.75 && g<0.25 && b<0.25' "$BOSS_BAR_AREA" 2>/dev/null || echo 0
-}
-
-# shows WHAT MINIMUM [TIMEOUT=60]: within the time a screenshot of the current
-# side shows over MINIMUM pixels of WHAT (enemy or boss_bar).
-shows() {
-  local what=$1 minimum=$2 end=$((SECONDS + ${3:-60})) n=0
-  while [ $SECONDS -lt $end ]; do
-    screenshot "$WORK/play.png" || continue
-    n=$("${what}_pixels" "$WORK/play.png")
-    echo "== $SECONDS s, $n $what pixels" >>"$WORK/ocr.log"
-    [ "$n" -gt "$minimum" ] && return 0
-    [ -z "$GAME_PID" ] || kill -0 "$GAME_PID" 2>/dev/null || break
-  done
-  cp "$WORK/play.png" "$LAST_SHOT" 2>/dev/null || true
-  return 1
-}
+# The near-black of the crowd's hulls right of the ships (the sky, the
+# ground and one enemy of a usual area have none to speak of).
+CROWD='max(r,max(g,b)) < 0.2'
 
 start_sides
 stage_levels
@@ -118,15 +96,15 @@ hold Return
 
 # Area 1: the hundreds of hulls on the client, which only has them from the link.
 on client
-shows enemy 15000 240 || fail "the client shows no crowd of enemies"
+poll 240 screen_has "$CROWD" "$SKY_AREA" 15000 || fail "the client shows no crowd of enemies"
 echo "enemies on the client after $SECONDS s"
-shows boss_bar 4000 240 || fail "the client shows no boss bar"
+poll 240 screen_has "$BOSS_BAR" "$BOSS_BAR_AREA" 4000 || fail "the client shows no boss bar"
 echo "boss bar on the client after $SECONDS s"
 OCR_SCALE=100% OCR_WHITE=yes wait_text 'boss' 20 300x100+362+0 || fail "no \"Boss\" under the bar on the client"
 
 # The link holds: the fight goes on on the client for some more frames.
 wait_frames 60 5 120 || fail "the client stopped drawing in the fight"
-shows boss_bar 4000 30 || fail "the boss bar went from the client"
+poll 30 screen_has "$BOSS_BAR" "$BOSS_BAR_AREA" 4000 || fail "the boss bar went from the client"
 OCR_COLOURS=$YELLOW text_hidden 'disconnected' "$MESSAGE_AREA" || fail "the client tells of a dropped link"
 
 # The server stops during play: the client returns to its menus.
