@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
-// Both sides send every tick in every phase, so a peer that sends nothing,
-// or does not finish a message it began, for this long is gone.
-constexpr int32_t kPeerSilenceMs = 6000;
+// Both sides send every tick in every phase (lobby, play, cutscenes, pause,
+// the game-over screens), and the main thread holds the world lock only for
+// one pass of a frame at a time, so a live peer is heard within a tick and a
+// frame. A peer that sends nothing, or does not finish a message it began,
+// for this long is gone.
+constexpr int32_t kPeerSilenceMs = 8000;
 // The limit in force: kPeerSilenceMs in the game, shorter in the tests.
 extern int32_t peerSilenceMs;
 
