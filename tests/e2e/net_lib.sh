@@ -37,13 +37,9 @@ start_sides() {
     make_game_folder
     mv "$WORK/game" "$WORK/$side"
     GAME="$WORK/$side"
-    default_settings
     # Two programs share the processor: each paces itself at 30 frames a
     # second and draws a lighter picture.
-    set_setting_line 7 "FrameRate=30"
-    set_setting_line 8 "ViewDistance=Low"
-    set_setting_line 9 "Clouds=Off"
-    set_setting_line 10 "Particles=Low"
+    light_settings
     FRAME_FILE="$WORK/$side-frames"
     start_display
     SIDE_DISPLAY[$side]=$DISPLAY
