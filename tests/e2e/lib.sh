@@ -20,14 +20,16 @@ COUNTER_PID=""
 WATCHDOG_PID=""
 GAME_LOG="$WORK/game.log"
 FRAME_FILE="$WORK/frames"
-# What a failure leaves, named for the script: the screenshot of the last
-# failed reading, the screen when the test failed, the game's output and the
-# log of what was pressed and read.
+# What a failure leaves, named for the script and the build (two checkouts'
+# suites may run side by side): the screenshot of the last failed reading, the
+# screen when the test failed, the game's output and the log of what was
+# pressed and read.
 E2E_NAME=$(basename "$0" .sh)
-LAST_SHOT="/tmp/nx2-$E2E_NAME-last.png"
-FAIL_SHOT="/tmp/nx2-$E2E_NAME-fail.png"
-FAIL_LOG="/tmp/nx2-$E2E_NAME-game.log"
-FAIL_TRAIL="/tmp/nx2-$E2E_NAME-trail.log"
+E2E_KEPT="/tmp/nx2-$E2E_NAME-$(printf '%s' "$GAME_SOURCE" | cksum | cut -d' ' -f1)"
+LAST_SHOT="$E2E_KEPT-last.png"
+FAIL_SHOT="$E2E_KEPT-fail.png"
+FAIL_LOG="$E2E_KEPT-game.log"
+FAIL_TRAIL="$E2E_KEPT-trail.log"
 rm -f "$LAST_SHOT" "$FAIL_SHOT" "$FAIL_LOG" "$FAIL_TRAIL"
 REPORTED=""
 : >"$WORK/ocr.log"
