@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "audio/sound.h"
 #include "net/mirrors.h"
@@ -99,6 +100,12 @@ int32_t skinExplosionKind(int32_t skin) { return (skin >= 1 && skin <= 13) ? kSk
 uint32_t skinTexture(int32_t skin) {
   const int slot = skinTextureSlot(skin);
   return slot < 0 ? 0u : textures[slot];
+}
+
+bool skinHasImage(int32_t skin) {
+  const int slot = skinTextureSlot(skin);
+  return std::any_of(std::begin(textureFiles), std::end(textureFiles),
+                     [slot](const TextureFile& file) { return file.slot == slot; });
 }
 
 int32_t pickTargetShip(const PlayerObj* ships) {
