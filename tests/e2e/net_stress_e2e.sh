@@ -27,20 +27,25 @@ copy_levels() {
   rm "$WORK/$1/Levels"
   cp -r "$GAME_SOURCE/Levels" "$WORK/$1/Levels"
   rm -f "$WORK/$1"/Levels/Cutscenes/intro1.* "$WORK/$1"/Levels/Cutscenes/intro2.*
+  # The areas below are a crowd and a boss with no script time: their lines would not fit.
+  rm -f "$WORK/$1"/Levels/Cutscenes/level1.dlg "$WORK/$1"/Levels/Cutscenes/level2.dlg
 }
 stage_levels() {
   copy_levels client
   copy_levels server
   local levels="$WORK/server/Levels" i
   # id, movement 8 (a slow drift 36 units left), no rotation, no fire,
-  # health 5, ram damage 25, dies on a ram, scores 1 and 10, model 13, skin 7, size 1
+  # health 5, ram damage 25, dies on a ram, scores 1 and 10, model 13, skin 7, size 1.
+  # Skin 7 has no image: the crowd is drawn black, which is easy to count.
   printf '16 8 -1 -1 5 25 0 1 10 13 7 1\n' >>"$levels/enemydefs.dat"
   # Rows of twenty from x -2, at twelve heights from y -5, z -2 to -4.
   for ((i = 0; i < ENEMY_COUNT; i++)); do
     printf '0 123 16 %d %d %d\n' $((i % 20 - 2)) $((i / 20 % 12 - 5)) $((-2 - i % 3))
   done >"$levels/level1.dat"
   : >"$levels/level2.dat"
-  "$GAME_SOURCE/../nx2_lint" "$levels" >"$WORK/lint.log" 2>&1 && grep -q " 0 problems" "$WORK/lint.log" ||
+  # The black skin is the one problem the linter may report.
+  "$GAME_SOURCE/../nx2_lint" "$levels" >"$WORK/lint.log" 2>&1 || true
+  grep -q " 1 problems" "$WORK/lint.log" && grep -q "definition 16: skin 7 has no image" "$WORK/lint.log" ||
     fail "the test's levels do not lint: $(cat "$WORK/lint.log")"
 }
 
