@@ -65,6 +65,18 @@ TEST_F(Enemies, OnlyTheSkinsWithAnImageSayTheyHaveOne) {
   for (int32_t skin = 0; skin <= 14; ++skin) EXPECT_EQ(skinHasImage(skin), hasImage[skin]) << skin;
 }
 
+// The fixed kinds pick blank skins themselves (EnemyA's sixth look, EnemyC's
+// patterns 2 to 4), so the drawing must never bind a slot without an image.
+TEST_F(Enemies, EverySkinIsDrawnWithAnImage) {
+  for (int32_t skin = 1; skin <= 13; ++skin) {
+    EXPECT_TRUE(skinHasImage(skinStandIn(skin))) << skin;
+    if (skinHasImage(skin)) {
+      EXPECT_EQ(skinStandIn(skin), skin) << skin;
+    }
+  }
+  EXPECT_EQ(skinExplosionKind(ES_BIG_ENEMY4), 3);  // the look changes, not the explosion
+}
+
 TEST_F(Enemies, ABouncingEnemyTurnsAtTheEdgeInTheSameFrame) {
   auto* a = new EnemyA(2, enemyMng.enemies, true, 7.0f, 0.1f, 0.3f, meshes(), 0);
   step(1);
