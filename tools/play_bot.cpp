@@ -54,6 +54,7 @@ const char* const kDifficultyNames[3] = {"Training", "Pilot", "Veteran"};
 
 struct RunResult {
   bool reachedBoss = false;
+  int livesAtArea2 = -1;
   int livesAtBoss = -1;
   bool bossKilled = false;
   float bossHealthLeft = 0.0f;  // share of its health when the run ended
@@ -199,6 +200,7 @@ RunResult playRun(BotStyle style, int32_t forDifficulty, unsigned seed) {
     frameDelta = 1.0f;
     updateFrame();
     result.seconds = static_cast<float>(frame + 1) / kFramesPerSecond;
+    if (result.livesAtArea2 < 0 && level == 2) result.livesAtArea2 = ship.lives;
     if (!result.reachedBoss && bossInFight()) {
       result.reachedBoss = true;
       result.livesAtBoss = ship.lives;
@@ -221,17 +223,19 @@ RunResult playRun(BotStyle style, int32_t forDifficulty, unsigned seed) {
 }
 
 void printRun(BotStyle style, int32_t forDifficulty, unsigned seed, const RunResult& r) {
-  char lives[16] = "-", left[16] = "";
+  char lives[16] = "-", left[16] = "", area2[16] = "-";
+  if (r.livesAtArea2 >= 0) std::snprintf(area2, sizeof area2, "%d", r.livesAtArea2);
   if (r.reachedBoss) std::snprintf(lives, sizeof lives, "%d", r.livesAtBoss);
   if (r.reachedBoss && !r.bossKilled) std::snprintf(left, sizeof left, " (%.0f%% left)", r.bossHealthLeft * 100.0f);
-  std::printf("%-8s %-5s seed %3u  boss %-3s lives %-2s  killed %-3s%-12s  at boss %5.0f s  end %5.0f s\n",
-              kDifficultyNames[forDifficulty], kStyleNames[style], seed, r.reachedBoss ? "yes" : "no", lives,
+  std::printf("%-8s %-5s seed %3u  area 2 lives %-2s  boss %-3s lives %-2s  killed %-3s%-12s  at boss %5.0f s  end %5.0f s\n",
+              kDifficultyNames[forDifficulty], kStyleNames[style], seed, area2, r.reachedBoss ? "yes" : "no", lives,
               r.bossKilled ? "yes" : "no", left, r.secondsToBoss, r.seconds);
 }
 
 struct Summary {
   int runs = 0, reached = 0, killed = 0, livesAtBoss = 0;
   float secondsToBoss = 0.0f, secondsToKill = 0.0f;
+  float healthLeft = 0.0f;  // summed over the runs that reached the boss and lost
 };
 
 void addToSummary(Summary& s, const RunResult& r) {
@@ -244,25 +248,29 @@ void addToSummary(Summary& s, const RunResult& r) {
   if (r.bossKilled) {
     ++s.killed;
     s.secondsToKill += r.seconds;
+  } else if (r.reachedBoss) {
+    s.healthLeft += r.bossHealthLeft;
   }
 }
 
 void printSummary(const Summary (&table)[3][2]) {
-  std::printf("\n%-9s %-6s %-13s %-15s %-12s %-17s %s\n", "", "bot", "reached boss", "lives there", "boss killed",
-              "time to boss", "time to kill");
+  std::printf("\n%-9s %-6s %-13s %-13s %-12s %-13s %-13s %s\n", "", "bot", "reached boss", "lives there",
+              "boss killed", "boss left", "time to boss", "time to kill");
   for (int d = 0; d < 3; ++d)
     for (int b = 0; b < 2; ++b) {
       const Summary& s = table[d][b];
-      char reached[16], killed[16], lives[16] = "-", toBoss[16] = "-", toKill[16] = "-";
+      char reached[16], killed[16], lives[16] = "-", toBoss[16] = "-", toKill[16] = "-", left[16] = "-";
       std::snprintf(reached, sizeof reached, "%d/%d", s.reached, s.runs);
       std::snprintf(killed, sizeof killed, "%d/%d", s.killed, s.runs);
       if (s.reached > 0) {
-        std::snprintf(lives, sizeof lives, "%.1f (mean)", static_cast<float>(s.livesAtBoss) / s.reached);
+        std::snprintf(lives, sizeof lives, "%.1f", static_cast<float>(s.livesAtBoss) / s.reached);
         std::snprintf(toBoss, sizeof toBoss, "%.0f s", s.secondsToBoss / s.reached);
       }
       if (s.killed > 0) std::snprintf(toKill, sizeof toKill, "%.0f s", s.secondsToKill / s.killed);
-      std::printf("%-9s %-6s %-13s %-15s %-12s %-17s %s\n", kDifficultyNames[d], kStyleNames[b], reached, lives,
-                  killed, toBoss, toKill);
+      if (s.reached > s.killed)
+        std::snprintf(left, sizeof left, "%.0f%%", 100.0f * s.healthLeft / static_cast<float>(s.reached - s.killed));
+      std::printf("%-9s %-6s %-13s %-13s %-12s %-13s %-13s %s\n", kDifficultyNames[d], kStyleNames[b], reached, lives,
+                  killed, left, toBoss, toKill);
     }
 }
 
