@@ -226,7 +226,6 @@ void checkBossDefinitions(const std::string& path, ScriptNotes& notes) {
 // at the sides, so the boss must fit the narrowest window the game offers
 // (1280x1024, 5:4); then it fits 4:3 and 16:9 as well.
 constexpr float kPlayDepth = 20.0f;     // the world is drawn at z - 20
-constexpr float kBossDrawScale = 2.5f;  // the boss's mesh is drawn at size x 2.5
 constexpr float kShipRangeX[2] = {-9.0f, 7.0f};
 constexpr float kShipRangeY[2] = {-5.0f, 7.0f};
 constexpr int kTurnSteps = 8;  // samples between two rotation keys
@@ -351,15 +350,15 @@ Overreach bossOverreach(const std::vector<Vec3>& vertices, const std::vector<Vec
   for (const Vec3& angles : turns) {
     for (size_t v = 0; v < vertices.size(); ++v) shape[v] = turned(vertices[v], angles);
     for (const Vec3& c : centres)
-        for (const Vec3& t : shape) {
-          const float depth = kPlayDepth - (c.z + t.z);
-          if (depth <= 0.0f) continue;
-          const float sx = (c.x + t.x) / (depth * halfX), sy = (c.y + t.y) / (depth * halfY);
-          o.right = std::max(o.right, sx - 1.0f);
-          o.left = std::max(o.left, -sx - 1.0f);
-          o.top = std::max(o.top, sy - 1.0f);
-          o.bottom = std::max(o.bottom, -sy - 1.0f);
-        }
+      for (const Vec3& t : shape) {
+        const float depth = kPlayDepth - (c.z + t.z);
+        if (depth <= 0.0f) continue;
+        const float sx = (c.x + t.x) / (depth * halfX), sy = (c.y + t.y) / (depth * halfY);
+        o.right = std::max(o.right, sx - 1.0f);
+        o.left = std::max(o.left, -sx - 1.0f);
+        o.top = std::max(o.top, sy - 1.0f);
+        o.bottom = std::max(o.bottom, -sy - 1.0f);
+      }
   }
   return o;
 }
