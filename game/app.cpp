@@ -47,28 +47,6 @@ constexpr int kHotkeyAltTab = 124;
 constexpr int kThreadStopMs = 2000;
 constexpr int kMinimisedWaitMs = 100;
 
-// The global objects, built in this order before anything else runs.
-void initGlobals() {
-  initNetState();  // also the TCP port text
-  initScreenTransition();
-  initPlayerMng();
-  initEnvironment();
-  initEnemyManager();  // loads the enemy definitions and scripts
-  initCutscenes();
-  initClouds();
-  initScrollingParticles();
-  initPowerUpMeshes();
-  initHudItems();
-  initMenuBackground();
-  musicActive = 0;
-  initFrontEnd();  // loads the high-score file
-  initMessageMng();
-  initLevelScript();
-  initSockets();
-  initAudioTimer();
-  initMusicStream();
-}
-
 void startAudioThread() {
   audioRunning = 1;
   audioThread = sysStartThread(audioThreadProc, nullptr, 0);  // default stack: the decoder needs more than 64 KiB
@@ -113,6 +91,27 @@ bool runFrame() {
 }
 
 }  // namespace
+
+void initGlobals() {
+  initNetState();  // also the TCP port text
+  initScreenTransition();
+  initPlayerMng();
+  initEnvironment();
+  initEnemyManager();  // loads the enemy definitions and scripts
+  initCutscenes();
+  initClouds();
+  initScrollingParticles();
+  initPowerUpMeshes();
+  initHudItems();
+  initMenuBackground();
+  musicActive = 0;
+  initFrontEnd();  // loads the high-score file
+  initMessageMng();
+  initLevelScript();
+  initSockets();
+  initAudioTimer();
+  initMusicStream();
+}
 
 bool startUp(unsigned randomSeed) {
   sysInstallCrashReport();

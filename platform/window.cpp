@@ -234,7 +234,7 @@ void resizeGLScene(int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 1.0, viewDistance * 100.0);
+  gluPerspective(kViewAngleY, static_cast<double>(width) / static_cast<double>(height), 1.0, viewDistance * 100.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }

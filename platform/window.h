@@ -16,6 +16,9 @@ extern int32_t windowed;  // the player's choice of windowed mode
 extern int32_t vSyncMode;  // 1 interval 1, 0 interval 0, -1 the driver's default
 extern int32_t aaSamples;
 extern int32_t viewDistance;  // far plane = viewDistance x 100
+// The perspective's vertical field of view (degrees); the width follows the
+// window's shape, so a wider window shows more of the world at the sides.
+constexpr double kViewAngleY = 45.0;
 extern uint8_t shadersEnabled;
 extern int32_t recreateWindowRequest;
 extern uint8_t windowActive;  // 0 while minimised
