@@ -223,9 +223,11 @@ set_setting_line() {
 # names another (e.g. GAME_AUDIO="ALSOFT_CONF=$WORK/al.conf" to record).
 GAME_AUDIO=${GAME_AUDIO:-ALSOFT_DRIVERS=null}
 
-# An empty GAME_AUDIO leaves the sound library at its defaults.
+# An empty GAME_AUDIO leaves the sound library at its defaults. GAME_PRELOAD
+# names a library the system's loader puts into the game (the online run in pieces).
 start_game() {
-  (cd "$GAME" && exec env ${GAME_AUDIO:+"$GAME_AUDIO"} ./nyxarion2) >"$GAME_LOG" 2>&1 &
+  (cd "$GAME" && exec env ${GAME_AUDIO:+"$GAME_AUDIO"} ${GAME_PRELOAD:+"LD_PRELOAD=$GAME_PRELOAD"} ./nyxarion2) \
+    >"$GAME_LOG" 2>&1 &
   GAME_PID=$!
   echo "== $SECONDS s, the game starts" >>"$WORK/ocr.log"
 }
