@@ -45,7 +45,8 @@ class CutsceneTest : public ::testing::Test {
       ships[i].rotX = ships[i].rotY = ships[i].rotZ = 0.0f;
       ships[i].state = i < playerCount ? PS_FLY_IN : PS_OUT;
     }
-    savedPlayers = playerMng.players;
+    // Tests that loop over cases call SetUp again: keep the ships from before the first.
+    if (playerMng.players != ships) savedPlayers = playerMng.players;
     playerMng.players = ships;
     connectCutscenePlayer();
     cameraPose = Pose();
