@@ -8,8 +8,8 @@
 #include <string>
 
 #include "audio/music.h"
+#include "core/random.h"
 #include "net/state.h"
-#include "world/random.h"
 
 std::atomic<int32_t> soundRequests[kSoundRequestCount];
 std::atomic<int32_t> soundVolume{5};

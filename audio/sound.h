@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/objects.h"
 #include "platform/frame_clock.h"
-#include "world/objects.h"
 
 enum SoundId {
   SND_LASER1 = 1,

@@ -5,6 +5,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "core/random.h"
 #include "frontend/high_scores.h"
 #include "frontend/hud.h"
 #include "frontend/menu_background.h"
@@ -33,7 +34,6 @@
 #include "world/messages.h"
 #include "world/players.h"
 #include "world/powerups.h"
-#include "world/random.h"
 
 namespace {
 

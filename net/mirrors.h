@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "world/objects.h"
+#include "core/objects.h"
 
 // The record tag of an object on the wire.
 enum NetTag : char {

@@ -4,18 +4,18 @@
 
 #include <cmath>
 
+#include "core/game_state.h"
 #include "net/protocol.h"
 #include "net/state.h"
 #include "platform/window.h"
-#include "render/meshes.h"
 #include "render/layout.h"
+#include "render/meshes.h"
 #include "render/shaders.h"
 #include "render/textures.h"
 #include "world/bolts.h"
 #include "world/boss.h"
 #include "world/enemies.h"
 #include "world/enemy_manager.h"
-#include "world/game_state.h"
 #include "world/players.h"
 #include "world/powerups.h"
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/game_state.h"
 #include "platform/window.h"
 #include "render/meshes.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 
 Pose cameraPose;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/tracks.h"
+#include "core/pose.h"
 
 // The camera, driven by cutscene tracks; only the backdrop and the clouds apply it.
 extern Pose cameraPose;

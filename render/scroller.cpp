@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/game_state.h"
+#include "core/random.h"
 #include "render/environment.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
-#include "world/random.h"
 
 int32_t scrollingScenery = 0;
 GameObj* scrollingParticles = nullptr;

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/objects.h"
+#include "core/objects.h"
 
 // One streak. Its position is in eye coordinates, drawn as is (no play-plane z shift).
 class ScrollingParticle : public GameObj {

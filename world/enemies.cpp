@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/sound.h"
+#include "core/random.h"
 #include "net/mirrors.h"
 #include "net/state.h"
 #include "render/meshes.h"
@@ -18,7 +19,6 @@
 #include "world/game_setup.h"
 #include "world/players.h"
 #include "world/powerups.h"
-#include "world/random.h"
 #include "world/tracks.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "core/objects.h"
 #include "render/meshes.h"
 #include "world/enemy_scripts.h"
-#include "world/objects.h"
 
 class BossObj;
 class PlayerObj;

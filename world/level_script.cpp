@@ -6,13 +6,13 @@
 #include <limits>
 #include <optional>
 
+#include "core/game_state.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"
 #include "world/boss.h"
 #include "world/enemies.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 #include "world/spawner.h"
 #include "world/stages.h"

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "core/game_state.h"
 #include "frontend/ship_select.h"
 #include "frontend/stage_clear.h"
 #include "net/state.h"
@@ -14,7 +15,6 @@
 #include "render/textures.h"
 #include "world/cutscenes.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 
 PlayerMng playerMng;
 float playerSpeedFactor = 1.0f;

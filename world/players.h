@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/objects.h"
 #include "render/meshes.h"
-#include "world/objects.h"
 
 struct TrailNode;
 
