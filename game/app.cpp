@@ -25,9 +25,11 @@
 #include "platform/system/sys_window.h"
 #include "platform/window.h"
 #include "render/clouds.h"
+#include "render/context_contents.h"
 #include "render/environment.h"
 #include "render/scroller.h"
 #include "world/cutscenes.h"
+#include "world/display_lists.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
@@ -119,6 +121,8 @@ bool startUp(unsigned randomSeed) {
   sysQuietSoundLibrariesWithoutCard();  // before any thread reads the environment
   sysKeepFreedMemory();
   initGlobals();
+  registerWorldDisplayLists();
+  registerContextContents();
   seedRandom(randomSeed);
   skipMainLoop = !initJoysticks();
   loadSettings();

@@ -61,4 +61,5 @@ void updateTunnelParticles(float dt);
 void spawnTunnelParticles(float dt);
 void updateTunnel(float dt);
 void drawTunnel();
-void drawScrollingParticles();
+// Half bright when `dimmed` (the dark stages and space).
+void drawScrollingParticles(bool dimmed);

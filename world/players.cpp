@@ -335,6 +335,40 @@ void initShipMeshTables() {
   playerMng.cockpitDescs[SC_A3] = shipCockpitMesh();
 }
 
+namespace {
+
+// The beam and hyper lights of one ship glow only while it plays and a beam or hyper mode runs.
+bool shipLightsOn(const PlayerObj& ship) {
+  const bool inPlay = gameState == GS_PLAYING || gameState == GS_PAUSED || gameState == GS_STAGE_INTRO;
+  return inPlay && (gameMode == GM_CLASSIC || ship.hyperActive == 1);
+}
+
+ShipGlow shipGlow(int index) {
+  ShipGlow glow;
+  const bool played = index == 0 || playerCount == 2;
+  if (!played || !playerMng.players || !shipLightsOn(playerMng.players[index])) return glow;
+  const PlayerObj& ship = playerMng.players[index];
+  glow.lit = true;
+  glow.x = ship.x;
+  glow.y = ship.y;
+  glow.laserTimer = ship.laserTimer;
+  glow.wideBeamTimer = ship.wideBeamTimer;
+  glow.omegaTimer = ship.omegaTimer;
+  glow.hyper = ship.hyperActive == 1;
+  return glow;
+}
+
+}  // namespace
+
+static_assert(kShipCount == kGlowingShips, "each ship has its lights");
+
+SceneLights sceneLights() {
+  SceneLights scene;
+  scene.stageLight = environment == ENV_SPACE || (environment == ENV_DEFAULT && (level == 3 || level == 4));
+  for (int index = 0; index < kShipCount; ++index) scene.ships[index] = shipGlow(index);
+  return scene;
+}
+
 void buildPlayerQuadLists(PlayerMng& mng) {
   static const float kShotQuads[3][4] = {{-1.5f, -0.5f, 0.5f, 0.5f}, {-3.0f, -1.5f, 1.5f, 1.5f}, {-5.0f, -2.5f, 2.5f, 2.5f}};
   static const float kGlowQuads[3][2] = {{0.1f, 0.1f}, {0.125f, 0.1f}, {0.15f, 0.1f}};
