@@ -9,7 +9,6 @@
 
 #include "audio/music.h"
 #include "core/random.h"
-#include "net/state.h"
 
 std::atomic<int32_t> soundRequests[kSoundRequestCount];
 std::atomic<int32_t> soundVolume{5};
@@ -261,5 +260,5 @@ bool isChargeSoundListed() {
 }
 
 void echoSound(int id) {
-  if (netMode == NM_SERVER && soundEchoHook) soundEchoHook(id);
+  if (soundEchoHook) soundEchoHook(id);
 }

@@ -246,11 +246,18 @@ TEST_F(AudioTick, AServerEchoesEverythingButMenuSoundsEvenWithSoundOff) {
   requestChargeSoundStop();
   updateAudio();
   EXPECT_EQ(echoed, (std::vector<int>{SND_LASER2}));
-  netMode = NM_OFF;
-  echoed.clear();
-  requestSound(SND_LASER2);
-  updateAudio();
-  EXPECT_TRUE(echoed.empty());
+}
+
+TEST_F(AudioTick, OnlyAServerSendsItsSoundsToTheClient) {
+  initNetState();  // the network code's own echo
+  for (const int32_t mode : {NM_OFF, NM_CLIENT, NM_SERVER}) {
+    netMode = mode;
+    netEvents.clear();
+    requestSound(SND_LASER2);
+    updateAudio();
+    EXPECT_EQ(netEvents.empty(), mode != NM_SERVER) << "mode " << mode;
+  }
+  netEvents.clear();
 }
 
 TEST_F(AudioTick, ARequestedEffectIsHeardInTheRecording) {
