@@ -35,8 +35,6 @@ bool storeInt(int32_t& field, int32_t value) {
   return true;
 }
 
-bool isShipTag(char tag) { return tag == NT_SHIP1 || tag == NT_SHIP2; }
-
 // A float truncated toward zero, saturated to the int32 range (NaN gives 0).
 int32_t truncToInt(float v) {
   if (!(v == v)) return 0;
@@ -163,6 +161,8 @@ void mirror(GameObj* obj, char tag) {
 }
 
 }  // namespace
+
+bool isShipTag(char tag) { return tag == NT_SHIP1 || tag == NT_SHIP2; }
 
 bool tagHasId(char tag) {
   return tag == NT_ENEMY || tag == NT_ENEMY_SHOT || tag == NT_PLAYER_SHOT || tag == NT_POWER_UP;

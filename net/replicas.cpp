@@ -38,7 +38,6 @@ int tagIndex(char tag) {
 }
 
 bool isShotTag(char tag) { return tag == NT_ENEMY_SHOT || tag == NT_PLAYER_SHOT; }
-bool isShipTag(char tag) { return tag == NT_SHIP1 || tag == NT_SHIP2; }
 int listOf(char tag) { return isShotTag(tag) ? 1 : 0; }
 GameObj*& listHead(char tag) { return isShotTag(tag) ? remoteShots : remoteObjects; }
 

@@ -139,3 +139,5 @@ void buildEnemyModels() {
   enemyMng.simpleModels[2] = compileSimpleModel(drawSimpleEnemyCModel);
   enemyMng.simpleModels[3] = compileSimpleModel(drawSimpleBossModel);
 }
+
+int32_t bossState() { return enemyMng.boss ? enemyMng.boss->state : BS_NONE; }

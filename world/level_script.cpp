@@ -132,7 +132,6 @@ void fillRecord(int32_t type, const FieldValue* v, LevelFileRecord& r) {
   }
 }
 
-int32_t bossState() { return enemyMng.boss ? enemyMng.boss->state : BS_NONE; }
 
 // Models=Detailed: the enemy meshes for 1 to 20 (only 1 to 13 have one), the
 // first ship's hull from 21; Models=Simple: the low-detail list by range.

@@ -54,7 +54,6 @@ int32_t* modeProgress() {
   return &unlockProgress[gameMode - 1];
 }
 
-int32_t bossState() { return enemyMng.boss ? enemyMng.boss->state : BS_NONE; }
 
 void setBossState(int32_t state) {
   if (enemyMng.boss) enemyMng.boss->state = state;
