@@ -42,7 +42,7 @@ constexpr const char* kShipClassNames[kShipClassCount] = {"A1", "A2", "A3", "B1"
 
 bool hasLink(int32_t mode) { return mode == NM_SERVER || mode == NM_CLIENT; }
 
-// Step 3: a client takes the Turbo choice from the link; the category is
+// The lobby's category: a client takes the Turbo choice from the link; the category is
 // always a two-player one, and Mission has no Turbo.
 void keepLobbyCategory(int32_t mode) {
   if (mode == NM_CLIENT) {
