@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/high_scores.h"
 #include "frontend/mode_menu.h"
 #include "net/state.h"
@@ -10,7 +11,6 @@
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 
 int32_t multiplayerTypePage = MTP_TYPE;

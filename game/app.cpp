@@ -5,6 +5,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "core/random.h"
 #include "frontend/high_scores.h"
 #include "frontend/hud.h"
 #include "frontend/menu_background.h"
@@ -24,16 +25,17 @@
 #include "platform/system/sys_window.h"
 #include "platform/window.h"
 #include "render/clouds.h"
+#include "render/context_contents.h"
 #include "render/environment.h"
 #include "render/scroller.h"
 #include "world/cutscenes.h"
+#include "world/display_lists.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
 #include "world/messages.h"
 #include "world/players.h"
 #include "world/powerups.h"
-#include "world/random.h"
 
 namespace {
 
@@ -118,6 +120,8 @@ bool startUp(unsigned randomSeed) {
   sysQuietSoundLibrariesWithoutCard();  // before any thread reads the environment
   sysKeepFreedMemory();
   initGlobals();
+  registerWorldDisplayLists();
+  registerContextContents();
   seedRandom(randomSeed);
   skipMainLoop = !initJoysticks();
   loadSettings();

@@ -30,8 +30,6 @@ namespace {
 constexpr float kMaxMagnitude = 1e30f;
 // Past this many places the place value is 0 in single precision anyway.
 constexpr int32_t kMaxPlaces = 64;
-// Written decimals stay within six significant digits without an exponent.
-constexpr float kMaxWritten = 999999.0f;
 constexpr int kLastSoundId = 33;
 constexpr int32_t kShipClassMax = 6;
 constexpr int32_t kMaxBandwidthCode = 15;
@@ -40,23 +38,6 @@ constexpr size_t kScratchSize = 4096;
 bool at(const char* text, size_t length, size_t pos, char c) { return pos < length && text[pos] == c; }
 bool endsHere(const char* text, size_t length, size_t pos) {
   return at(text, length, pos, '!') && at(text, length, pos + 1, '!');
-}
-
-float clampWritten(float v) {
-  if (std::isnan(v)) return 0.0f;
-  if (v > kMaxWritten) return kMaxWritten;
-  if (v < -kMaxWritten) return -kMaxWritten;
-  return v;
-}
-
-void appendLetterDecimal(std::string& out, char letter, float value, int places) {
-  out += letter;
-  appendDecimal(out, value, places);
-}
-
-void appendLetterInteger(std::string& out, char letter, int32_t value) {
-  out += letter;
-  appendInteger(out, value);
 }
 
 // Reads a field's number after its letter at pos; returns the next position.
@@ -294,28 +275,6 @@ size_t readNumber(NumberParser& parser, const char* text, size_t length, size_t 
   parser.reset();
   while (pos < length && parser.feedChar(text[pos])) ++pos;
   return pos;
-}
-
-float floorToPlaces(float value, int places) {
-  float scale = 1.0f;
-  for (int i = 0; i < places; ++i) scale *= 10.0f;
-  float v = std::floor(clampWritten(value) * scale);
-  for (int i = 0; i < places; ++i) v *= 0.1f;
-  return v;
-}
-
-void appendInteger(std::string& out, int32_t value) {
-  char text[16];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
-}
-
-void appendDecimal(std::string& out, float value, int places) {
-  char text[32];
-  const float v = clampWritten(floorToPlaces(value, places));
-  // to_chars is the C locale's %g whatever the process locale is.
-  const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
-  out.append(text, result.ptr);
 }
 
 bool isLobbyPhase(int32_t phase) { return phase == NP_LOBBY || phase == NP_GAME_OVER; }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/numbers.h"
+
 class PlayerObj;
 
 // The decimal reader of all network text, fed one character at a time.
@@ -49,12 +51,6 @@ constexpr int kMaxSoundsPerMessage = 64;
 // refused or the text ends; returns that position.
 size_t readNumber(NumberParser& parser, const char* text, size_t length, size_t pos);
 
-// floor(v x 10^places) in single precision, times 0.1 `places` times.
-float floorToPlaces(float value, int places);
-// Integers in decimal; decimals floored to `places` and written as a stream
-// writes a float (six significant digits), clamped so no exponent appears.
-void appendInteger(std::string& out, int32_t value);
-void appendDecimal(std::string& out, float value, int places);
 
 bool isLobbyPhase(int32_t phase);
 // The message is a goodbye: its first '?' is followed by '~'.

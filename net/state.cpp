@@ -82,7 +82,9 @@ void clearNetEvents() {
   netEvents.clear();
 }
 
+// Only a server's sounds are played again by its client.
 void echoSoundEvent(int id) {
+  if (netMode != NM_SERVER) return;
   std::string event = "^";
   appendInteger(event, id);
   sendNetEvent(event.c_str());

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
+#include "core/random.h"
 #include "frontend/transition.h"
 #include "render/layout.h"
 #include "render/meshes.h"
@@ -16,9 +18,7 @@
 #include "world/enemy_shots.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
-#include "world/random.h"
 #include "world/shake.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "audio/sound.h"
+#include "core/random.h"
 #include "net/mirrors.h"
 #include "net/state.h"
 #include "render/meshes.h"
@@ -19,7 +20,6 @@
 #include "world/game_setup.h"
 #include "world/players.h"
 #include "world/powerups.h"
-#include "world/random.h"
 #include "world/tracks.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "world/objects.h"
+#include "core/objects.h"
 
 struct EnemyDef;
 struct FireKey;

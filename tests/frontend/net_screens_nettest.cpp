@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/lobby.h"
 #include "frontend/multiplayer_screens.h"
 #include "frontend/transition.h"
 #include "tests/net/net_fixture.h"
-#include "world/game_state.h"
 
 namespace {
 

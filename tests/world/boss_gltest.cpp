@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "core/random.h"
 #include "frontend/menu.h"
 #include "game/dispatch.h"
 #include "platform/frame_clock.h"
@@ -21,7 +22,6 @@
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
 #include "world/players.h"
-#include "world/random.h"
 #include "world/stages.h"
 
 namespace {

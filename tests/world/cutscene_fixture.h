@@ -9,6 +9,7 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "core/random.h"
 #include "frontend/transition.h"
 #include "platform/frame_clock.h"
 #include "render/environment.h"
@@ -18,7 +19,6 @@
 #include "world/explosions.h"
 #include "world/game_setup.h"
 #include "world/players.h"
-#include "world/random.h"
 #include "world/shake.h"
 #include "world/ship_effects.h"
 #include "world/stages.h"

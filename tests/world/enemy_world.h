@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound.h"
+#include "core/random.h"
 #include "game/dispatch.h"
 #include "net/state.h"
 #include "render/simple_models.h"
@@ -14,7 +15,6 @@
 #include "world/game_setup.h"
 #include "world/level_script.h"
 #include "world/players.h"
-#include "world/random.h"
 
 class EnemyWorld : public ::testing::Test {
  protected:

@@ -1,4 +1,4 @@
-#include "world/objects.h"
+#include "core/objects.h"
 
 #include <gtest/gtest.h>
 
