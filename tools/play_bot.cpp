@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/random.h"
 #include "frontend/high_scores.h"
 #include "game/app.h"
 #include "game/dispatch.h"
@@ -36,7 +37,6 @@
 #include "world/game_setup.h"
 #include "world/level_script.h"
 #include "world/players.h"
-#include "world/random.h"
 #include "world/stages.h"
 
 namespace {
