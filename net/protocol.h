@@ -57,6 +57,12 @@ void appendInteger(std::string& out, int32_t value);
 void appendDecimal(std::string& out, float value, int places);
 
 bool isLobbyPhase(int32_t phase);
+// A phase the peer may set: the lobby, the start, a stage number, or the
+// game-over and pause marks (NP_LOBBY to NP_PAUSED).
+bool isPeerPhase(int32_t phase);
+// A client's phase event is taken on the server: a phase there is, and none
+// but the lobby's while the server is in its lobby.
+bool acceptClientPhase(int32_t phase);
 // The message is a goodbye: its first '?' is followed by '~'.
 bool isGoodbye(const char* text, size_t length);
 

@@ -9,6 +9,9 @@
 #include "platform/system/sys_socket.h"
 
 constexpr int32_t kReceiveSize = 4096;
+// A send that the peer does not take any of for this long ends the link as a
+// lost one: a peer that neither reads nor closes cannot hold a thread.
+constexpr int kSendStallMs = 5000;
 
 struct ServerSocket {
   SysSocket listenSocket;  // open only between bind and the end of accept
@@ -43,8 +46,10 @@ extern SysWake netWake;
 
 void initSockets();
 
+// Binds the port and listens, so that a port another program holds is known
+// before anyone waits on it.
 int32_t serverBind(const char* port);
-// Listens, then waits for one client; the listening socket is closed after.
+// Waits for one client on the listening socket, which is closed after.
 int32_t serverListenAccept();
 int32_t serverSend(const void* bytes, int32_t length);
 // With a client: ends our sending, closes the connection and clears connected.
