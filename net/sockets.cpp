@@ -1,5 +1,6 @@
 #include "net/sockets.h"
 
+#include "net/message_stream.h"
 #include "net/state.h"
 
 ServerSocket serverSocket;
@@ -36,7 +37,7 @@ int32_t serverListenAccept() {
 int32_t serverSend(const void* bytes, int32_t length) {
   ServerSocket& s = serverSocket;
   if (!s.connected || length < 0) return 1;
-  const SysNetResult result = sysSocketSend(s.clientSocket, bytes, static_cast<size_t>(length), netWake, kSendStallMs);
+  const SysNetResult result = sysSocketSend(s.clientSocket, bytes, static_cast<size_t>(length), netWake, peerSilenceMs);
   s.lastSendResult = result == SNR_OK ? length : -1;
   if (result == SNR_OK) return 0;
   s.clientSocket.close();
@@ -52,13 +53,14 @@ int32_t serverClose(ServerSocket& server) {
   return shut ? 0 : 1;
 }
 
-int32_t serverReceive() {
+int32_t serverReceive(int timeoutMs) {
   ServerSocket& s = serverSocket;
-  const int got = sysSocketReceive(s.clientSocket, s.receiveBuffer, static_cast<size_t>(s.receiveSize), netWake);
+  const int got =
+      sysSocketReceive(s.clientSocket, s.receiveBuffer, static_cast<size_t>(s.receiveSize), netWake, timeoutMs);
   s.lastResult = got;
   if (got == 0) {
     serverClose(s);
-  } else if (got < 0 && got != kSysReceiveStopped) {
+  } else if (got < 0 && got != kSysReceiveStopped && got != kSysReceiveTimedOut) {
     s.clientSocket.close();
     s.connected = false;
   }
@@ -76,7 +78,7 @@ int32_t clientConnect(const std::string& host, const char* port) {
 
 int32_t clientSend(const void* bytes, int32_t length) {
   ClientSocket& c = clientSocket;
-  const bool sent = length >= 0 && sysSocketSend(c.socket, bytes, static_cast<size_t>(length), netWake, kSendStallMs) == SNR_OK;
+  const bool sent = length >= 0 && sysSocketSend(c.socket, bytes, static_cast<size_t>(length), netWake, peerSilenceMs) == SNR_OK;
   c.lastResult = sent ? length : -1;
   if (sent) return 0;
   c.socket.close();
@@ -89,13 +91,13 @@ int32_t clientClose(ClientSocket& client) {
   return shut ? 0 : 1;
 }
 
-int32_t clientReceive() {
+int32_t clientReceive(int timeoutMs) {
   ClientSocket& c = clientSocket;
-  const int got = sysSocketReceive(c.socket, c.receiveBuffer, static_cast<size_t>(c.receiveSize), netWake);
+  const int got = sysSocketReceive(c.socket, c.receiveBuffer, static_cast<size_t>(c.receiveSize), netWake, timeoutMs);
   c.lastResult = got;
   if (got == 0) {
     clientClose(c);
-  } else if (got < 0 && got != kSysReceiveStopped) {
+  } else if (got < 0 && got != kSysReceiveStopped && got != kSysReceiveTimedOut) {
     c.socket.close();
   }
   return got;

@@ -15,6 +15,7 @@
 #include "world/boss.h"
 #include "world/cutscene_scripts.h"
 #include "world/dialogue_box.h"
+#include "world/enemies.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
@@ -78,6 +79,28 @@ void checkDefinitions(const EnemyDef* defs, ScriptNotes& notes, const std::strin
     checkMotionKeys(def->moveKeys, "movement script", def->id, notes, defsName);
     checkMotionKeys(def->rotateKeys, "rotation script", def->id, notes, defsName);
     checkFireKeys(def->fireKeys, "definition " + std::to_string(def->id), notes, defsName);
+  }
+}
+
+// --- Skins ---
+
+// A skin whose texture slot receives no image draws its model solid black.
+void checkSkinImages(const EnemyDef* defs, const std::string& folder, ScriptNotes& notes) {
+  const auto blank = [](int32_t skin) { return skin >= 1 && skin <= 13 && !skinHasImage(skin); };
+  for (const EnemyDef* def = defs; def; def = def->next)
+    if (blank(def->skin))
+      notes.push_back({folder + "/enemydefs.dat", 0, "definition " + std::to_string(def->id) + ": skin " +
+                                                        std::to_string(def->skin) +
+                                                        " has no image, so the enemy is drawn solid black"});
+  // A boss wears its table skin unless bossdefs.dat gives it another.
+  for (int32_t boss = 1; boss <= 4; ++boss) {
+    BossLook look = bossTableLook(2 * boss, DIFF_TRAINING);
+    std::ifstream file(folder + "/bossdefs.dat");
+    if (file) applyBossDefinitions(file, boss, look);
+    if (blank(look.skin))
+      notes.push_back({folder + "/bossdefs.dat", 0, "boss " + std::to_string(boss) + ": skin " +
+                                                       std::to_string(look.skin) +
+                                                       " has no image, so the boss is drawn solid black"});
   }
 }
 
@@ -353,6 +376,43 @@ int lintCutsceneScripts(const std::string& folder, const std::vector<BoxMeasure>
   return files;
 }
 
+// How long a level's script runs: every record's delay counts on every
+// difficulty, and the area cannot end before the last one has passed.
+bool levelScriptLength(const std::string& path, float& length) {
+  std::ifstream file(path);
+  if (!file) return false;
+  ScriptReader reader(file);
+  LevelFileRecord record;
+  length = 0.0f;
+  for (int number = 1; readLevelRecord(reader, record, path, number, nullptr) == LR_READ; ++number)
+    length += record.delay;
+  return true;
+}
+
+// A level cutscene is stopped when its area ends (the next area's intro, or
+// the boss's arrival, which skips it): a line still showing then is cut off,
+// and the lines after it never show.
+void checkLevelDialogueTiming(const std::string& folder, ScriptNotes& notes) {
+  for (int n = 1; n <= kLevelCount; ++n) {
+    float length = 0.0f;
+    const std::string dialogue = folder + "/Cutscenes/level" + std::to_string(n) + ".dlg";
+    if (!exists(dialogue) || !levelScriptLength(levelPath(folder, n), length)) continue;
+    std::ifstream in(dialogue);
+    ScriptReader reader(in);
+    DialogueRecord record;
+    float start = 0.0f;
+    for (int number = 1; readDialogueRecord(reader, record, nullptr, dialogue); ++number) {
+      if (record.duration > 0.0f && start + record.duration > length) {
+        char text[160];
+        std::snprintf(text, sizeof text, "record %d shows from %.1f s to %.1f s, past the %.1f s of area %d's script",
+                      number, start / 60.0f, (start + record.duration) / 60.0f, length / 60.0f, n);
+        notes.push_back({dialogue, 0, text});
+      }
+      start += record.delay;
+    }
+  }
+}
+
 // The dialogue font at the game's sizes for the two heights (a 32nd of the height).
 std::vector<BoxMeasure> measureBoxes(const char* fontFile) {
   std::vector<BoxMeasure> boxes;
@@ -408,6 +468,7 @@ int main(int argc, char** argv) {
   EnemyDef* const defs = readEnemyDefinitions(folder, &notes);
   checkDefinitions(defs, notes, folder + "/enemydefs.dat");
   checkLevelFiles(folder, defs, notes);
+  checkSkinImages(defs, folder, notes);
   int count = 0;
   for (const EnemyDef* def = defs; def; def = def->next) ++count;
   freeEnemyDefinitions(defs);
@@ -420,6 +481,7 @@ int main(int argc, char** argv) {
     if (boxes.empty()) notes.push_back({argv[2], 0, "the font does not load, so no dialogue line is measured"});
   }
   const int scriptFiles = lintCutsceneScripts(folder, boxes, notes);
+  checkLevelDialogueTiming(folder, notes);
   for (const ScriptNote& n : notes) {
     if (n.line > 0)
       std::printf("%s:%d: %s\n", n.file.c_str(), n.line, n.text.c_str());

@@ -23,25 +23,22 @@ SKY_AREA=700x420+300+120       # the screen right of the ships, where the enemie
 # it shows of them comes over the link. Both leave out the intros of areas 1
 # and 2, which would take minutes on a loaded machine.
 ENEMY_COUNT=300
-copy_levels() {
-  rm "$WORK/$1/Levels"
-  cp -r "$GAME_SOURCE/Levels" "$WORK/$1/Levels"
-  rm -f "$WORK/$1"/Levels/Cutscenes/intro1.* "$WORK/$1"/Levels/Cutscenes/intro2.*
-}
 stage_levels() {
-  copy_levels client
-  copy_levels server
+  own_levels "$WORK/client" 1 2
+  own_levels "$WORK/server" 1 2
+  # The areas below are a crowd and a boss with no script time: their lines would not fit.
+  rm -f "$WORK"/{client,server}/Levels/Cutscenes/level{1,2}.dlg
   local levels="$WORK/server/Levels" i
   # id, movement 8 (a slow drift 36 units left), no rotation, no fire,
-  # health 5, ram damage 25, dies on a ram, scores 1 and 10, model 13, skin 7, size 1
-  printf '16 8 -1 -1 5 25 0 1 10 13 7 1\n' >>"$levels/enemydefs.dat"
+  # health 5, ram damage 25, dies on a ram, scores 1 and 10, model 13, skin 4, size 1.
+  # Skin 4 is a rust orange that neither the sky nor the hills show: easy to count.
+  printf '16 8 -1 -1 5 25 0 1 10 13 4 1\n' >>"$levels/enemydefs.dat"
   # Rows of twenty from x -2, at twelve heights from y -5, z -2 to -4.
   for ((i = 0; i < ENEMY_COUNT; i++)); do
     printf '0 123 16 %d %d %d\n' $((i % 20 - 2)) $((i / 20 % 12 - 5)) $((-2 - i % 3))
   done >"$levels/level1.dat"
   : >"$levels/level2.dat"
-  "$GAME_SOURCE/../nx2_lint" "$levels" >"$WORK/lint.log" 2>&1 && grep -q " 0 problems" "$WORK/lint.log" ||
-    fail "the test's levels do not lint: $(cat "$WORK/lint.log")"
+  lint_levels "$levels"
 }
 
 # The bandwidth row reads 10 kB/s (OCR takes the 0 for an O now and then).
@@ -51,9 +48,9 @@ lowest_bandwidth() {
   grep -qiE 'width: *1[0o] kb' "$WORK/text.txt"
 }
 
-# The near-black of the crowd's hulls right of the ships (the sky, the
+# The rust orange of the crowd's hulls right of the ships (the sky, the
 # ground and one enemy of a usual area have none to speak of).
-CROWD='max(r,max(g,b)) < 0.2'
+CROWD='r > 1.3 * g && g > 1.3 * b && r > 0.25'
 
 start_sides
 stage_levels

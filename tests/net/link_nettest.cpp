@@ -2,6 +2,7 @@
 // how each end of a link is handled, stops at every wait, and the lock hand-over.
 #include <sys/socket.h>
 
+#include "net/message_stream.h"
 #include "tests/net/net_fixture.h"
 
 namespace {
@@ -157,6 +158,7 @@ TEST_F(ServerLink, AClientsPhaseThenGoodbyeKeepsTheHostInItsLobby) {
 // the link ends as a lost one within the stall bound, and the events the game
 // writes meanwhile do not pile up.
 TEST_F(ServerLink, AClientThatStopsReadingIsDroppedAndEventsStayBounded) {
+  peerSilenceMs = 1500;  // the bound a stuck send shares with a silent peer, shortened
   connectClient();
   // Small windows on both ends, so the server's answers fill them within a few ticks.
   const int small = 4096;
@@ -178,13 +180,14 @@ TEST_F(ServerLink, AClientThatStopsReadingIsDroppedAndEventsStayBounded) {
         }
         return messagePosted("Disconnected from client");
       },
-      kSendStallMs + 15000);
+      peerSilenceMs + 15000);
   EXPECT_TRUE(dropped);
-  EXPECT_GT(millisecondsSince(start), kSendStallMs - 1000.0);  // it was stuck, and gave up by the bound
+  EXPECT_GT(millisecondsSince(start), peerSilenceMs - 1000.0);  // it was stuck, and gave up by the bound
   EXPECT_TRUE(waitUntil([] { return netMode == NM_LISTENING; }));
   sending = false;
   client.socket.shutdownBoth();
   flood.join();
+  peerSilenceMs = kPeerSilenceMs;
 }
 
 TEST_F(NetTest, AServerThatCannotListenSaysSoAndStartsNoThread) {
