@@ -53,6 +53,12 @@ size_t readNumber(NumberParser& parser, const char* text, size_t length, size_t 
 
 
 bool isLobbyPhase(int32_t phase);
+// A phase the peer may set: the lobby, the start, a stage number, or the
+// game-over and pause marks (NP_LOBBY to NP_PAUSED).
+bool isPeerPhase(int32_t phase);
+// A client's phase event is taken on the server: a phase there is, and none
+// but the lobby's while the server is in its lobby.
+bool acceptClientPhase(int32_t phase);
 // The message is a goodbye: its first '?' is followed by '~'.
 bool isGoodbye(const char* text, size_t length);
 
