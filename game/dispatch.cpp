@@ -69,46 +69,82 @@ void watchClientLink() {
   clientRunLinked = false;
 }
 
-void updatePlaying(float dt) {
-  movePlayers();
-  checkPauseRequest();
-  if (!isClient()) {
-    updateEnemies();
-    updatePowerUps(dt);
-    updatePlayerShots();
-    collideShipsWithEnemies();
-    updateHyperAndSpecials();
-  } else {
-    updateRemoteObjects(dt);
+// Which side of a link runs a world pass in a state.
+enum PassRun : uint8_t {
+  PR_NO,      // not in this state
+  PR_ALL,     // always
+  PR_SERVER,  // not on a client, which shows the server's world instead
+  PR_CLIENT,  // only on a client
+};
+
+bool passRuns(PassRun run) {
+  switch (run) {
+    case PR_ALL: return true;
+    case PR_SERVER: return !isClient();
+    case PR_CLIENT: return isClient();
+    default: return false;
   }
-  updateExplosions(dt);
-  updateBeamSpeedFactors();
-  updateExhaustTrails();
-  updateChargeParticles();
-  checkStageEnd();
-  if (!isClient()) updatePlayerDeaths();
-  animateHudItems();
 }
 
-void updateStageIntroState(float dt) {
-  if (!isClient()) {
-    updateEnemies();
-    updatePowerUps(dt);
-    updateHyperAndSpecials();
-  } else {
-    updateRemoteObjects(dt);
-  }
-  updateExplosions(dt);
-  updateBeamSpeedFactors();
-  updateExhaustTrails();
-  updateChargeParticles();
-  if (!isClient()) updatePlayerDeaths();
-  checkCutsceneSkipKey();
-  updateStageIntro(dt);
-  animateHudItems();
+// The world's updates in the order they run; a column per state of a run.
+constexpr int32_t kUpdateStates[] = {GS_PLAYING, GS_STAGE_INTRO, GS_STAGE_CLEAR, GS_FLY_OFF, GS_GAME_OVER_EXPLOSION,
+                                     GS_ATTRACT};
+constexpr int kUpdateColumns = sizeof(kUpdateStates) / sizeof(kUpdateStates[0]);
+
+struct UpdatePass {
+  void (*run)(float dt);
+  PassRun in[kUpdateColumns];
+};
+
+constexpr PassRun N = PR_NO, A = PR_ALL, S = PR_SERVER, C = PR_CLIENT;
+
+// clang-format off
+const UpdatePass kUpdatePasses[] = {
+  //                                                   play intro clear flyoff gameover attract
+  {[](float) { movePlayers(); },                       {A,   N,    N,    N,     N,       N}},
+  {[](float) { checkPauseRequest(); },                 {A,   N,    N,    N,     N,       N}},
+  {[](float) { updateEnemies(); },                     {S,   S,    N,    N,     S,       A}},
+  {updatePowerUps,                                     {S,   S,    N,    N,     S,       N}},
+  {[](float) { updatePlayerShots(); },                 {S,   N,    N,    N,     N,       N}},
+  {[](float) { collideShipsWithEnemies(); },           {S,   N,    N,    N,     N,       N}},
+  {[](float) { updateHyperAndSpecials(); },            {S,   S,    N,    N,     N,       N}},
+  {updateRemoteObjects,                                {C,   C,    N,    N,     N,       N}},
+  {updateExplosions,                                   {A,   A,    N,    A,     A,       N}},
+  {[](float) { updateBeamSpeedFactors(); },            {A,   A,    N,    N,     N,       N}},
+  {[](float) { updateExhaustTrails(); },               {A,   A,    N,    A,     N,       N}},
+  {[](float) { updateChargeParticles(); },             {A,   A,    N,    N,     N,       N}},
+  {[](float) { checkStageEnd(); },                     {A,   N,    N,    N,     N,       N}},
+  {[](float) { updatePlayerDeaths(); },                {S,   S,    N,    N,     N,       N}},
+  {[](float) { checkCutsceneSkipKey(); },              {N,   A,    N,    N,     N,       N}},
+  {updateStageIntro,                                   {N,   A,    N,    N,     N,       N}},
+  {[](float) { updateFlyOff(); },                      {N,   N,    N,    A,     N,       N}},
+  {[](float) { updateGameOverExplosion(); },           {N,   N,    N,    N,     A,       N}},
+  {updateTunnel,                                       {N,   N,    A,    N,     N,       N}},
+  {[](float) { updateAttractDemo(); },                 {N,   N,    N,    N,     N,       A}},
+  {[](float) { animateHudItems(); },                   {A,   A,    N,    A,     A,       N}},
+};
+// clang-format on
+
+template <int kColumns>
+int stateColumn(const int32_t (&states)[kColumns], int32_t state) {
+  for (int i = 0; i < kColumns; ++i)
+    if (states[i] == state) return i;
+  return -1;
+}
+
+// The column is chosen once: a pass that changes the state (a pause, the
+// stage's end) lets the rest of this frame's passes run as they began.
+void runUpdatePasses(int column, float dt) {
+  for (const UpdatePass& pass : kUpdatePasses)
+    if (passRuns(pass.in[column])) pass.run(dt);
 }
 
 void updateState(float dt) {
+  const int column = stateColumn(kUpdateStates, gameState);
+  if (column >= 0) {
+    runUpdatePasses(column, dt);
+    return;
+  }
   switch (gameState) {
     case GS_MULTIPLAYER_TYPE:
     case GS_QUIT_CONFIRM:
@@ -117,28 +153,6 @@ void updateState(float dt) {
     case GS_TITLE:
       updateTitleIdle();
       animateMenuBackground(dt);
-      break;
-    case GS_STAGE_CLEAR: updateTunnel(dt); break;
-    case GS_PLAYING: updatePlaying(dt); break;
-    case GS_STAGE_INTRO: updateStageIntroState(dt); break;
-    case GS_FLY_OFF:
-      updateExplosions(dt);
-      updateExhaustTrails();
-      updateFlyOff();
-      animateHudItems();
-      break;
-    case GS_GAME_OVER_EXPLOSION:
-      if (!isClient()) {
-        updateEnemies();
-        updatePowerUps(dt);
-      }
-      updateExplosions(dt);
-      updateGameOverExplosion();
-      animateHudItems();
-      break;
-    case GS_ATTRACT:
-      updateEnemies();
-      updateAttractDemo();
       break;
     default: break;
   }
@@ -168,55 +182,65 @@ void drawEnemyBulletPass(int pass, bool always) {
   glDisable(GL_BLEND);
 }
 
-void drawPlayingState(bool paused) {
-  drawPlayerShips();
-  if (isClient()) {
-    drawRemoteObjects();
-  } else {
-    drawEnemies();
-  }
-  if (!(paused && isClient())) drawPowerUps();
-  drawExplosions(1);
-  drawEnemyBulletPass(1, false);
-  if (!isClient()) drawPlayerShots();
-  drawHitSparks();
-  drawExhaustTrails();
-  if (!paused) drawAimGuide();
-  drawChargeParticles();
-  drawEnemyBulletPass(2, false);
-  drawExplosions(2);
-  drawScrollingParticles(streaksDimmed());
-  drawPlayerMarkers();
-  updateAndDrawBeams();
-  drawHyperGlow();
-  drawHudTexts();
-  drawHudMeters();
-  if (paused) runPauseScreen();
-}
+// The world's drawing passes in the order they draw; a column per state of a run.
+constexpr int32_t kDrawStates[] = {GS_PLAYING,  GS_PAUSED,  GS_STAGE_INTRO, GS_STAGE_CLEAR, GS_FLY_OFF,
+                                   GS_GAME_OVER_EXPLOSION, GS_ATTRACT};
+constexpr int kDrawColumns = sizeof(kDrawStates) / sizeof(kDrawStates[0]);
 
-void drawStageIntroState() {
-  drawPlayerShips();
-  if (isClient())
-    drawRemoteObjects();
-  else
-    drawPowerUps();
-  drawExplosions(1);
-  drawEnemyBulletPass(1, false);
-  drawHitSparks();
-  drawExhaustTrails();
-  drawChargeParticles();
-  drawEnemyBulletPass(2, false);
-  drawExplosions(2);
-  drawScrollingParticles(streaksDimmed());
-  drawPlayerMarkers();
-  drawStageIntroBeams();
-  drawHyperGlow();
-  drawStageBanner();
-  drawHudTexts();
-  drawHudMeters();
+struct DrawPass {
+  void (*run)();
+  PassRun in[kDrawColumns];
+};
+
+// The enemy bullets of a run in progress are the server's and an arcade
+// game's; the game over's explosion and the attract demo always show theirs.
+// clang-format off
+const DrawPass kDrawPasses[] = {
+  //                                                   play pause intro clear flyoff gameover attract
+  {drawTunnel,                                         {N,   N,    N,    A,    N,     N,       N}},
+  {drawPlayerShips,                                    {A,   A,    A,    A,    A,     N,       N}},
+  {drawExitEngineFlames,                               {N,   N,    N,    A,    N,     N,       N}},
+  {drawRemoteObjects,                                  {C,   C,    C,    N,    N,     N,       N}},
+  {drawEnemies,                                        {S,   S,    N,    N,    N,     A,       A}},
+  {drawPowerUps,                                       {A,   S,    S,    N,    N,     A,       N}},
+  {[] { drawExplosions(1); },                          {A,   A,    A,    N,    A,     A,       N}},
+  {[] { drawEnemyBulletPass(1, false); },              {A,   A,    A,    N,    N,     N,       N}},
+  {[] { drawEnemyBulletPass(1, true); },               {N,   N,    N,    N,    N,     A,       A}},
+  {drawPlayerShots,                                    {S,   S,    N,    N,    N,     N,       N}},
+  {drawHitSparks,                                      {A,   A,    A,    N,    N,     N,       N}},
+  {drawExhaustTrails,                                  {A,   A,    A,    N,    A,     N,       N}},
+  {drawHitSparks, /* over the trails */              {N,   N,    N,    N,    A,     N,       N}},
+  {drawAimGuide,                                       {A,   N,    N,    N,    N,     N,       N}},
+  {drawGameOverDebris,                                 {N,   N,    N,    N,    N,     A,       N}},
+  {drawChargeParticles,                                {A,   A,    A,    N,    N,     N,       N}},
+  {[] { drawEnemyBulletPass(2, false); },              {A,   A,    A,    N,    N,     N,       N}},
+  {[] { drawEnemyBulletPass(2, true); },               {N,   N,    N,    N,    N,     A,       A}},
+  {[] { drawExplosions(2); },                          {A,   A,    A,    N,    A,     A,       N}},
+  {[] { drawScrollingParticles(streaksDimmed()); },    {A,   A,    A,    N,    A,     A,       A}},
+  {drawPlayerMarkers,                                  {A,   A,    A,    N,    A,     N,       N}},
+  {updateAndDrawBeams,                                 {A,   A,    N,    N,    N,     N,       N}},
+  {drawStageIntroBeams,                                {N,   N,    A,    N,    N,     N,       N}},
+  {drawHyperGlow,                                      {A,   A,    A,    N,    N,     N,       N}},
+  {drawStageBanner,                                    {N,   N,    A,    N,    N,     N,       N}},
+  {drawHudTexts,                                       {A,   A,    A,    N,    A,     A,       N}},
+  {drawHudMeters,                                      {A,   A,    A,    N,    A,     A,       N}},
+  {runPauseScreen,                                     {N,   A,    N,    N,    N,     N,       N}},
+  {runStageClearScreen,                                {N,   N,    N,    A,    N,     N,       N}},
+  {drawAttractOverlay,                                 {N,   N,    N,    N,    N,     N,       A}},
+};
+// clang-format on
+
+void runDrawPasses(int column) {
+  for (const DrawPass& pass : kDrawPasses)
+    if (passRuns(pass.in[column])) pass.run();
 }
 
 void drawState() {
+  const int column = stateColumn(kDrawStates, gameState);
+  if (column >= 0) {
+    runDrawPasses(column);
+    return;
+  }
   switch (gameState) {
     case GS_NET_CONNECT: runConnectScreen(); break;
     case GS_NET_LOBBY: runLobbyScreen(); break;
@@ -253,46 +277,7 @@ void drawState() {
       runDifficultyScreen();
       drawMenuBackground();
       break;
-    case GS_PLAYING: drawPlayingState(false); break;
-    case GS_PAUSED: drawPlayingState(true); break;
-    case GS_STAGE_INTRO: drawStageIntroState(); break;
-    case GS_STAGE_CLEAR:
-      drawTunnel();
-      drawPlayerShips();
-      drawExitEngineFlames();
-      runStageClearScreen();
-      break;
-    case GS_FLY_OFF:
-      drawPlayerShips();
-      drawExplosions(1);
-      drawExhaustTrails();
-      drawHitSparks();
-      drawExplosions(2);
-      drawScrollingParticles(streaksDimmed());
-      drawPlayerMarkers();
-      drawHudTexts();
-      drawHudMeters();
-      break;
-    case GS_GAME_OVER_EXPLOSION:
-      drawEnemies();
-      drawPowerUps();
-      drawExplosions(1);
-      drawEnemyBulletPass(1, true);
-      drawGameOverDebris();
-      drawEnemyBulletPass(2, true);
-      drawExplosions(2);
-      drawScrollingParticles(streaksDimmed());
-      drawHudTexts();
-      drawHudMeters();
-      break;
     case GS_GAME_OVER: runGameOverScreen(); break;
-    case GS_ATTRACT:
-      drawEnemies();
-      drawEnemyBulletPass(1, true);
-      drawEnemyBulletPass(2, true);
-      drawScrollingParticles(streaksDimmed());
-      drawAttractOverlay();
-      break;
     default: break;
   }
 }
