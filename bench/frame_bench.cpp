@@ -21,12 +21,21 @@
 #include <thread>
 #include <vector>
 
+#include "audio/sound.h"
 #include "bench/busy_scene.h"
+#include "frontend/online_name.h"
 #include "game/app.h"
 #include "game/dispatch.h"
 #include "platform/frame_clock.h"
+#include "platform/input.h"
+#include "platform/settings.h"
 #include "platform/system/sys_window.h"
 #include "platform/window.h"
+#include "render/clouds.h"
+#include "render/simple_models.h"
+#include "render/textures.h"
+#include "world/explosions.h"
+#include "world/stages.h"
 
 namespace {
 
@@ -124,6 +133,67 @@ bool parseOptions(int argc, char** argv, Options& o) {
   return true;
 }
 
+// One of the option's names to its value; false for a name not listed.
+template <size_t N>
+bool pickNamed(const char* what, const std::string& name, const char* const (&names)[N], int& index) {
+  for (size_t i = 0; i < N; ++i) {
+    if (name == names[i]) {
+      index = static_cast<int>(i);
+      return true;
+    }
+  }
+  std::fprintf(stderr, "nx2_bench: unknown %s %s\n", what, name.c_str());
+  return false;
+}
+
+// The game's settings as the options ask, the rest as a fresh install has
+// them, windowed, unlocked and silent; the game reads them back at start.
+bool settingsFromOptions(const Options& o) {
+  resolutionIndex = -1;
+  for (int i = 0; i < kResolutionCount; ++i)
+    if (resolutions[i].width == o.width && resolutions[i].height == o.height) resolutionIndex = i;
+  if (resolutionIndex < 0) {
+    std::fprintf(stderr, "nx2_bench: %dx%d is not one of the game's resolutions\n", o.width, o.height);
+    return false;
+  }
+  static const char* const viewNames[] = {"Low", "Medium", "High", "VeryHigh"};
+  static const char* const cloudNames[] = {"Off", "Static", "MovingLow", "MovingHigh"};
+  static const char* const particleNames[] = {"Off", "Low", "Medium", "High", "VeryHigh"};
+  static const float particleAmounts[] = {0.0f, 0.5f, 1.0f, 2.0f, 4.0f};
+  static const char* const modelNames[] = {"Simple", "Detailed"};
+  static const char* const switchNames[] = {"No", "Yes"};
+  int view = 0, cloud = 0, particle = 0, model = 0, shaders = 0;
+  if (!pickNamed("view distance", o.viewDistance, viewNames, view) ||
+      !pickNamed("clouds", o.clouds, cloudNames, cloud) ||
+      !pickNamed("particles", o.particles, particleNames, particle) ||
+      !pickNamed("models", o.models, modelNames, model) || !pickNamed("shaders", o.shaders, switchNames, shaders))
+    return false;
+  windowWidth = o.width;
+  windowHeight = o.height;
+  vSyncMode = 0;
+  fullscreen = 0;
+  windowed = 1;
+  textureDetail = 4;
+  aaSamples = o.aaSamples;
+  anisotropy = 1;
+  frameRate = FR_UNLOCKED;
+  viewDistance = view + 2;
+  clouds = cloud - 1;
+  particles = particleAmounts[particle];
+  models = model;
+  soundVolume = 0;
+  musicVolume = 0;
+  for (ControlState& c : playerControls) c = ControlState();
+  std::memcpy(keyBindings, kDefaultKeyBindings, sizeof keyBindings);
+  onlineNameLength = 0;
+  unlockProgress[0] = -1;
+  unlockProgress[1] = 0;
+  unlockProgress[2] = 0;
+  enableS3TC = 1;
+  shadersEnabled = static_cast<uint8_t>(shaders);
+  return true;
+}
+
 // The benchmark's own folder: the game's data linked in, its own settings.
 bool prepareRunFolder(const Options& o) {
   namespace fs = std::filesystem;
@@ -143,17 +213,12 @@ bool prepareRunFolder(const Options& o) {
   // The high scores a run saves would change the next run's scene (a new
   // record unlocks a ship, with its banner): every run starts without them.
   fs::remove(run / "nx2hiscores.dat", error);
-  std::ofstream settings(run / "nx2config.cfg", std::ios::binary);
-  const char* eol = "\r\n";
-  settings << "Resolution=" << o.width << "x" << o.height << eol << "vSync=No" << eol << "Fullscreen=No" << eol
-           << "TextureDetail=VeryHigh" << eol << "AASamples=" << o.aaSamples << eol << "Anisotropy=1" << eol
-           << "FrameRate=unlocked" << eol << "ViewDistance=" << o.viewDistance << eol << "Clouds=" << o.clouds
-           << eol << "Particles=" << o.particles << eol << "Models=" << o.models << eol << "Sound=Off" << eol
-           << "Music=Off" << eol << "Gamepad=1" << eol << "0" << eol << "0 1 2 3 0 1 2 3" << eol
-           << "38 40 37 39 90 88 67 80" << eol << "0" << eol << "-1 0 0" << eol << "EnableS3TC=Yes" << eol
-           << "useShaders=" << o.shaders << eol;
-  if (!settings) return false;
-  settings.close();
+  if (!settingsFromOptions(o)) return false;
+  const fs::path file = run / "nx2config.cfg";
+  if (!saveSettingsTo(file.c_str())) {
+    std::fprintf(stderr, "nx2_bench: cannot write %s\n", file.c_str());
+    return false;
+  }
   fs::current_path(run, error);
   return !error;
 }

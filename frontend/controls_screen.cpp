@@ -29,7 +29,6 @@ constexpr TextColour kKeyColour = {255, 255, 0};
 constexpr float kRowV[kControlsRows + 1] = {0.0f, 0.65f, 0.6f, 0.55f, 0.425f, 0.375f, 0.325f, 0.275f, 0.225f};
 const char* const kButtonActions[] = {"Fire1/Select", "Fire2/Back", "Fire3", "Pause"};
 
-constexpr int32_t kDefaultKeys[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
 constexpr int32_t kKeyBindSteps = 8;
 const char* const kKeyPrompts[kKeyBindSteps] = {
     "Press Key for: UP",    "Press Key for: DOWN",  "Press Key for: LEFT",  "Press Key for: RIGHT",
@@ -179,7 +178,7 @@ void settleControlValues() {
   if (playerControls[0].device != -1 && playerControls[0].device == playerControls[1].device)
     playerControls[0].device = -1;
   for (int i = 0; i < 8; ++i)
-    if (keyBindings[i] < 1 || keyBindings[i] > 255) keyBindings[i] = kDefaultKeys[i];
+    if (keyBindings[i] < 1 || keyBindings[i] > 255) keyBindings[i] = kDefaultKeyBindings[i];
 }
 
 const char* keyName(int32_t code) {

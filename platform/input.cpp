@@ -17,7 +17,9 @@
 
 uint8_t keyDown[256] = {};
 uint8_t shiftDown = 0;
-int32_t keyBindings[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
+int32_t keyBindings[8] = {kDefaultKeyBindings[0], kDefaultKeyBindings[1], kDefaultKeyBindings[2],
+                          kDefaultKeyBindings[3], kDefaultKeyBindings[4], kDefaultKeyBindings[5],
+                          kDefaultKeyBindings[6], kDefaultKeyBindings[7]};
 
 int32_t mouseX = 0, mouseY = 0;
 float cursorAngle = 0.0f;

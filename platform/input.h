@@ -46,6 +46,8 @@ constexpr int kJoystickNameLength = 260;
 
 extern uint8_t keyDown[256];
 extern uint8_t shiftDown;
+// The key bound to each KeyAction until the player binds his own.
+constexpr int32_t kDefaultKeyBindings[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
 extern int32_t keyBindings[8];
 
 extern int32_t mouseX, mouseY;  // window pixels, y from the top

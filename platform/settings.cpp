@@ -288,8 +288,7 @@ bool saveSettingsTo(const char* path) {
 }
 
 void loadSettings() {
-  static const int32_t defaults[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
-  std::memcpy(keyBindings, defaults, sizeof keyBindings);
+  std::memcpy(keyBindings, kDefaultKeyBindings, sizeof keyBindings);
   if (!loadSettingsFrom(kSettingsFileName)) saveSettings();
 }
 

@@ -10,6 +10,5 @@
 inline void resetInput() {
   std::memset(keyDown, 0, sizeof keyDown);
   for (ControlState& c : playerControls) c = ControlState();
-  const int32_t defaults[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
-  std::memcpy(keyBindings, defaults, sizeof keyBindings);
+  std::memcpy(keyBindings, kDefaultKeyBindings, sizeof keyBindings);
 }
