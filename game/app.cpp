@@ -9,6 +9,7 @@
 #include "frontend/high_scores.h"
 #include "frontend/hud.h"
 #include "frontend/menu_background.h"
+#include "frontend/mouse_cursor.h"
 #include "frontend/settings_screen.h"
 #include "frontend/transition.h"
 #include "game/dispatch.h"
@@ -34,6 +35,7 @@
 #include "world/game_setup.h"
 #include "world/level_script.h"
 #include "world/messages.h"
+#include "world/mouse_steering.h"
 #include "world/players.h"
 #include "world/powerups.h"
 

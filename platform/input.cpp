@@ -1,19 +1,14 @@
 #include "platform/input.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "core/clamp.h"
 #include "core/game_state.h"
 #include "frontend/menu.h"
-#include "net/state.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
-#include "render/textures.h"
 #include "world/game_setup.h"
-#include "world/players.h"
 
 uint8_t keyDown[256] = {};
 uint8_t shiftDown = 0;
@@ -22,8 +17,6 @@ int32_t keyBindings[8] = {kDefaultKeyBindings[0], kDefaultKeyBindings[1], kDefau
                           kDefaultKeyBindings[6], kDefaultKeyBindings[7]};
 
 int32_t mouseX = 0, mouseY = 0;
-float cursorAngle = 0.0f;
-int32_t lastSteeringState = 0;
 
 uint16_t joystickCount = 0;
 uint8_t joystickAlive[kMaxJoysticks] = {};
@@ -46,11 +39,6 @@ constexpr float kAnalogScale = 0.0033333334f;
 
 constexpr float kMenuRepeatFirst = 30.0f;
 constexpr float kMenuRepeatNext = 5.0f;
-
-// How far the ship may be from the pointer before it is steered.
-constexpr float kSteerSlack = 0.15f;
-constexpr float kCursorSpin = 4.0f;
-constexpr float kCursorHalfSize = 0.75f;
 
 struct HatDirections {
   bool up = false, down = false, left = false, right = false;
@@ -166,17 +154,6 @@ void captureButtons(ControlState& c, const JoystickState& s) {
 
 bool isJoystickDevice(int32_t device) { return device >= 0 && device < joystickCount; }
 
-void clearMousePlayerFlags() {
-  for (int i = 0; i < playerCount && i < 2; ++i) {
-    ControlState& c = playerControls[i];
-    if (!isMousePlayer(c)) continue;
-    c.up = c.down = c.left = c.right = false;
-    c.fire1 = c.fire2 = c.fire3 = c.pause = false;
-  }
-}
-
-bool isSteeringState(int32_t state) { return state == GS_PLAYING || state == GS_STAGE_INTRO; }
-
 }  // namespace
 
 bool enumJoystickCallback(const SysJoystickId& id, const char* name, void* /*context*/) {
@@ -256,85 +233,6 @@ void mapJoystickState(ControlState& controls, const JoystickState& state, float 
 }
 
 bool isMousePlayer(const ControlState& controls) { return controls.device == joystickCount; }
-
-bool mousePlayerExists() {
-  return isMousePlayer(playerControls[0]) ||
-         (isMousePlayer(playerControls[1]) && playerCount == 2 && netMode == NM_OFF);
-}
-
-void updateMouseSteering() {
-  if (mousePlayerExists() && isSteeringState(gameState)) {
-    cursorAngle += kCursorSpin * frameDelta;
-    if (cursorAngle > 360.0f) cursorAngle -= 360.0f;
-    lastSteeringState = gameState;
-    for (int i = 0; i < playerCount && i < 2; ++i)
-      if (isMousePlayer(playerControls[i])) steerShipToPointer(i, mouseX, mouseY);
-    return;
-  }
-  if (gameState != lastSteeringState) {
-    // Once, when play is left: a toggled fire must not carry into the menus.
-    lastSteeringState = gameState;
-    clearMousePlayerFlags();
-  }
-}
-
-void pointerToWorld(int pointerX, int pointerY, float& worldX, float& worldY) {
-  const float w = static_cast<float>(windowWidth > 0 ? windowWidth : 1);
-  const float h = static_cast<float>(windowHeight > 0 ? windowHeight : 1);
-  const float aspect = w / h;
-  worldX = pointerX / w * (18.0f * aspect) - 9.0f * aspect;
-  worldY = (h - pointerY) / h * 16.0f - 8.0f;
-}
-
-void steerTowards(ControlState& c, float shipX, float shipY, float targetX, float targetY) {
-  if (shipX > targetX + kSteerSlack) {
-    c.left = true;
-    c.right = false;
-  } else {
-    c.left = false;
-    c.right = shipX < targetX - kSteerSlack;
-  }
-  if (shipY > targetY + kSteerSlack) {
-    c.down = true;
-    c.up = false;
-  } else {
-    c.down = false;
-    c.up = shipY < targetY - kSteerSlack;
-  }
-}
-
-void steerShipToPointer(int player, int pointerX, int pointerY) {
-  float targetX = 0.0f, targetY = 0.0f;
-  pointerToWorld(pointerX, pointerY, targetX, targetY);
-  // A client flies the second ship.
-  const int ship = netMode == NM_CLIENT ? 1 : player;
-  float shipX = 0.0f, shipY = 0.0f;
-  getShipPosition(ship, shipX, shipY);
-  steerTowards(playerControls[player], shipX, shipY, targetX, targetY);
-}
-
-void drawMouseCursor() {
-  if (!mousePlayerExists() || !isSteeringState(gameState)) return;
-  float worldX = 0.0f, worldY = 0.0f;
-  pointerToWorld(mouseX, mouseY, worldX, worldY);
-  glEnable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
-  glColor4ub(64, 64, 64, 255);
-  glPushMatrix();
-  glLoadIdentity();
-  glTranslatef(worldX, worldY, -20.0f);
-  glRotatef(cursorAngle, 0.0f, 0.0f, 1.0f);
-  glBindTexture(GL_TEXTURE_2D, textures[TEX_CURSOR]);
-  const GLfloat corners[] = {-kCursorHalfSize, kCursorHalfSize,  0.0f, -kCursorHalfSize, -kCursorHalfSize, 0.0f,
-                             kCursorHalfSize,  kCursorHalfSize,  0.0f, kCursorHalfSize,  -kCursorHalfSize, 0.0f};
-  const GLfloat texCoords[] = {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f};
-  glVertexPointer(3, GL_FLOAT, 0, corners);
-  glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  glPopMatrix();
-  glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
-}
 
 void handleKeyMessage(int virtualKey, bool down) {
   if (virtualKey < 0 || virtualKey > 255) return;

@@ -51,8 +51,6 @@ constexpr int32_t kDefaultKeyBindings[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, '
 extern int32_t keyBindings[8];
 
 extern int32_t mouseX, mouseY;  // window pixels, y from the top
-extern float cursorAngle;       // spin of the steering cursor, degrees
-extern int32_t lastSteeringState;
 
 extern uint16_t joystickCount;
 extern uint8_t joystickAlive[kMaxJoysticks];
@@ -82,20 +80,8 @@ void updateControls();
 // in play and the stage intro, presses elsewhere, button capture on the
 // controls screen.
 void mapJoystickState(ControlState& controls, const JoystickState& state, float dt);
-// Steers the mouse players' ships towards the pointer during play.
-void updateMouseSteering();
-// Sets player i's direction flags towards the pointer at (pointerX, pointerY).
-void steerShipToPointer(int player, int pointerX, int pointerY);
-void drawMouseCursor();
-
 // A record steered by the mouse.
 bool isMousePlayer(const ControlState& controls);
-// Player 1 uses the mouse, or player 2 does in a local two-player game.
-bool mousePlayerExists();
-// Window pixels to the play plane's world units at the ships' depth.
-void pointerToWorld(int pointerX, int pointerY, float& worldX, float& worldY);
-// The direction flags that steer a ship at (shipX, shipY) towards (targetX, targetY).
-void steerTowards(ControlState& controls, float shipX, float shipY, float targetX, float targetY);
 
 // Window messages.
 void handleKeyMessage(int virtualKey, bool down);

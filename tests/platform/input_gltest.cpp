@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "frontend/mouse_cursor.h"
 #include "game/dispatch.h"
 #include "platform/input.h"
 #include "render/textures.h"
@@ -13,6 +14,7 @@
 #include "tests/gl_pixels.h"
 #include "tests/gl_scene.h"
 #include "world/game_setup.h"
+#include "world/mouse_steering.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/frame_clock.h"
 #include "platform/window.h"
 #include "world/game_setup.h"
+#include "world/mouse_steering.h"
 
 namespace {
 
