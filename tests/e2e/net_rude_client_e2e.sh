@@ -33,8 +33,10 @@ panel_shows 'port 50768 is in use' "$LISTEN_FAILURE_AREA" "$RED" 30 || fail "the
 panel_shows 'online multiplayer' "$TYPE_AREA" "$ORANGE" || fail "the second host left its online page"
 grep -q 'cannot listen on port 50768' "$GAME_LOG" || fail "nothing on standard error about the port"
 
-# The same game joins the first as a client.
+# The same game joins the first as a client (the online page has its own marker).
+MENU_MARKER=$TYPE_MARKER
 move_cursor Down 1 2 || fail "the cursor did not reach Client"
+MENU_MARKER=$MAIN_MENU_MARKER
 OCR_COLOURS=$ORANGE advance Return 'online multiplayer' 'type ip' "no connect screen" "$CONNECT_AREA"
 for key in 1 2 7 period 0 period 0 period 1; do hold "$key" 0.3; done
 panel_shows '127\.0\.0\.1' "$CONNECT_AREA" "$YELLOW" || fail "the address did not show as typed"
