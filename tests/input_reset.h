@@ -8,7 +8,7 @@
 #include "platform/input.h"
 
 inline void resetInput() {
-  std::memset(keyDown, 0, sizeof keyDown);
+  resetKeyboard();
   for (ControlState& c : playerControls) c = ControlState();
   const int32_t defaults[8] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'Z', 'X', 'C', 'P'};
   std::memcpy(keyBindings, defaults, sizeof keyBindings);
