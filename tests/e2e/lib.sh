@@ -619,21 +619,45 @@ start_classic_a_training() {
   hold Return                                                           # Training
 }
 
+# return_until GOAL WHAT [PRESSES=14]: Return, one press that no screen can
+# miss (as hold_until presses), then one reading of the screen, until it shows
+# GOAL; fails with WHAT. A reading of the title's prompt, the attract demo or
+# a help page (each with "-Press Fire" at its foot, the help page may well
+# name what the goal names) never counts. For walks whose every
+# screen leads on by Return on the row its cursor starts on, from the title's
+# prompt on: there a reading can take longer than a screen waits for a key.
+# The main menu goes back to the prompt after about 17 s of the game's time
+# without a key, and the prompt starts the attract demo after as long again;
+# Return leaves both towards the walk, so a press the game missed, or one
+# taken by a screen that fell back, costs one more press and nothing else.
+return_until() {
+  local goal=$1 what=$2 presses=${3:-14}
+  for _ in $(seq "$presses"); do
+    echo "== $SECONDS s, holding Return" >>"$WORK/ocr.log"
+    xdotool keydown Return
+    wait_frames 16 1.5 30 3 || true
+    xdotool keyup Return
+    sleep 0.3
+    if text_shows "$goal" && ! grep -qiE -- '-press fire|-demo-|the savior' "$WORK/text.txt"; then
+      settle
+      return 0
+    fi
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $what"
+  done
+  keep_last_reading "$goal"
+  fail "$what"
+}
+
 # start_campaign_training: from the title into a first Campaign run on
 # Training, past its help page (shown on the first visit only) and the ship
 # select, where the A3 is chosen, until the HUD of the run shows (its first
-# intro runs under it). Read with OCR_SCALE=100% and OCR_WHITE=yes: the menus'
-# white rows lie over the bright landscape.
+# intro runs under it). Each screen on the way, from Singleplayer to the A3,
+# is the first row of its menu. Read with OCR_SCALE=100% and OCR_WHITE=yes:
+# the HUD's white words lie over the bright landscape.
 start_campaign_training() {
-  to_main_menu
-  advance Return multiplayer survival "Singleplayer did not open the game-mode menu"
-  advance Return survival campaign "no Mission page"
-  advance Return campaign 'the savior|training' "no help page or difficulty menu"
-  if grep -qi 'the savior' "$WORK/text.txt"; then
-    advance Return 'the savior' training "the help page did not lead to the difficulty menu"
-  fi
-  advance Return training 'average class' "no ship select"
-  advance Return 'average class' 'health|lives' "the ship select did not start the run"
+  wait_logo 1 60 || fail "no title"
+  settle
+  return_until 'health|lives' "Return from the title did not lead into a Campaign run"
 }
 
 # --- Pixels ------------------------------------------------------------------
