@@ -9,7 +9,6 @@
 
 #include "audio/music.h"
 #include "net/state.h"
-#include "world/random.h"
 
 std::atomic<int32_t> soundRequests[kSoundRequestCount];
 std::atomic<int32_t> soundVolume{5};
@@ -48,9 +47,19 @@ constexpr int kEffectBufferOfId[kLastEffectId + 1] = {
 
 bool echoes(int id) { return id < SND_MENU_SELECT || id > SND_MENU_BLIP2; }
 
+// The audio thread's own sequence for picking among an effect's files: the
+// game's sequence belongs to the main thread, and a draw from here would make
+// a run from one seed go another way with sound on than with it off.
+uint32_t effectPickState = 1;
+
+int nextEffectPick() {
+  effectPickState = effectPickState * 214013u + 2531011u;
+  return static_cast<int>((effectPickState >> 16) & 0x7FFFu);
+}
+
 unsigned int bufferForEffect(int id) {
   int index = kEffectBufferOfId[id];
-  if (id == SND_ENEMY_SHIP_EXPLODES || id == SND_SHOTS_IMPACT_ENEMY_SHIP) index += randomValue() % 3;
+  if (id == SND_ENEMY_SHIP_EXPLODES || id == SND_SHOTS_IMPACT_ENEMY_SHIP) index += nextEffectPick() % 3;
   return effectBuffers[index];
 }
 

@@ -52,13 +52,14 @@ int32_t serverClose(ServerSocket& server) {
   return shut ? 0 : 1;
 }
 
-int32_t serverReceive() {
+int32_t serverReceive(int timeoutMs) {
   ServerSocket& s = serverSocket;
-  const int got = sysSocketReceive(s.clientSocket, s.receiveBuffer, static_cast<size_t>(s.receiveSize), netWake);
+  const int got =
+      sysSocketReceive(s.clientSocket, s.receiveBuffer, static_cast<size_t>(s.receiveSize), netWake, timeoutMs);
   s.lastResult = got;
   if (got == 0) {
     serverClose(s);
-  } else if (got < 0 && got != kSysReceiveStopped) {
+  } else if (got < 0 && got != kSysReceiveStopped && got != kSysReceiveTimedOut) {
     s.clientSocket.close();
     s.connected = false;
   }
@@ -89,13 +90,13 @@ int32_t clientClose(ClientSocket& client) {
   return shut ? 0 : 1;
 }
 
-int32_t clientReceive() {
+int32_t clientReceive(int timeoutMs) {
   ClientSocket& c = clientSocket;
-  const int got = sysSocketReceive(c.socket, c.receiveBuffer, static_cast<size_t>(c.receiveSize), netWake);
+  const int got = sysSocketReceive(c.socket, c.receiveBuffer, static_cast<size_t>(c.receiveSize), netWake, timeoutMs);
   c.lastResult = got;
   if (got == 0) {
     clientClose(c);
-  } else if (got < 0 && got != kSysReceiveStopped) {
+  } else if (got < 0 && got != kSysReceiveStopped && got != kSysReceiveTimedOut) {
     c.socket.close();
   }
   return got;

@@ -51,14 +51,15 @@ int32_t serverSend(const void* bytes, int32_t length);
 int32_t serverClose(ServerSocket& server);
 // One receive into the buffer, kept in lastResult and returned; the peer's
 // close ends with serverClose, an error with closing the connection. A stop
-// returns kSysReceiveStopped and leaves the connection open for the goodbye.
-int32_t serverReceive();
+// returns kSysReceiveStopped and leaves the connection open for the goodbye;
+// so does kSysReceiveTimedOut when nothing came within timeoutMs.
+int32_t serverReceive(int timeoutMs = kSysWaitForever);
 
 int32_t clientConnect(const std::string& host, const char* port);
 int32_t clientSend(const void* bytes, int32_t length);
 int32_t clientClose(ClientSocket& client);
 // As serverReceive, on the client's socket.
-int32_t clientReceive();
+int32_t clientReceive(int timeoutMs = kSysWaitForever);
 
 // Shuts down every socket of both roles from the stopping thread, so a thread
 // that did not end in time leaves its waits.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/sound.h"
+#include "net/message_stream.h"
 #include "net/mirrors.h"
 #include "net/protocol.h"
 #include "net/replicas.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr char kGoodbye[] = "?~!!";
 constexpr int kConnectAttempts = 10;
-constexpr size_t kFirstInflateSize = 8192;
 
 std::thread netThread;
 // Set by a stop; a thread checks it after each step that could outrun it.
@@ -107,6 +107,42 @@ void runServer(std::string) { serverThreadProc(); }
 
 enum LinkEnd { LE_LEFT_SERVER, LE_SEND_FAILED, LE_GOODBYE };
 
+// How the wait for the peer's next whole message ended.
+enum MessageWait { MW_WHOLE, MW_STOPPED, MW_LOST };
+
+// A link that ends on what the peer sent (or did not) says why on standard error.
+void reportLinkFault(const char* peer, const char* what) {
+  std::fprintf(stderr, "nyxarion2: the %s %s; the link is lost\n", peer, what);
+}
+
+void reportTimeOut(const char* peer, bool begun) {
+  char what[96];
+  std::snprintf(what, sizeof what, begun ? "did not finish its message within %d s" : "sent nothing for %d s",
+                static_cast<int>(peerSilenceMs / 1000));
+  reportLinkFault(peer, what);
+}
+
+// Receives until a whole client message is at the front of the stream (it
+// may be there already, from the last receive).
+MessageWait receiveClientMessage(ClientMessageStream& stream) {
+  const PeerDeadline deadline;
+  while (stream.wholeLength() == 0) {
+    if (stream.overlong()) {
+      reportLinkFault("client", "sent a message longer than 4096 bytes");
+      return MW_LOST;
+    }
+    const int32_t got = serverReceive(deadline.remainingMs());
+    if (got == kSysReceiveStopped) return MW_STOPPED;
+    if (got == kSysReceiveTimedOut) {
+      reportTimeOut("client", stream.size() > 0);
+      return MW_LOST;
+    }
+    if (got <= 0) return MW_LOST;
+    stream.append(serverSocket.receiveBuffer, static_cast<size_t>(got));
+  }
+  return MW_WHOLE;
+}
+
 // The message of this tick: a new one, or the continuation of the last.
 std::string nextServerMessage(std::string& pending) {
   if (!pending.empty()) {
@@ -138,16 +174,18 @@ bool sendCompressed(const std::string& text) {
 LinkEnd runServerLink() {
   std::string pending;
   std::vector<uint8_t> bytes;
+  ClientMessageStream received;
   while (netMode == NM_SERVER) {
-    const int32_t got = serverReceive();
-    if (got == kSysReceiveStopped) break;
-    const size_t length = got > 0 ? static_cast<size_t>(got) : 0;
-    const char* text = serverSocket.receiveBuffer;
-    if (isGoodbye(text, length) || !serverSocket.connected) return LE_GOODBYE;
+    const MessageWait wait = receiveClientMessage(received);
+    if (wait == MW_STOPPED) break;
+    if (wait == MW_LOST) return LE_GOODBYE;
+    const size_t length = received.wholeLength();
+    if (isGoodbye(received.data(), length)) return LE_GOODBYE;
     {
       std::lock_guard<WorldLock> hold(worldLock);
-      parseClientMessage(text, length);
+      parseClientMessage(received.data(), length);
     }
+    received.dropWhole();
     const std::string message = nextServerMessage(pending);
     fitMessage(message, tickBudget, bytes, pending);
     if (serverSend(bytes.data(), static_cast<int32_t>(bytes.size())) != 0) {
@@ -218,32 +256,52 @@ void composeOwnMessage(std::string& message) {
   composeClientMessage(message, playerMng.players[1], netButtons, events);
 }
 
+// Receives and inflates until the server's next message is whole (the bytes
+// kept after the last one may already hold it).
+MessageWait receiveServerMessage(ServerMessageStream& stream) {
+  const PeerDeadline deadline;
+  while (stream.status() == ServerMessageStream::SMS_MORE) {
+    const int32_t got = clientReceive(deadline.remainingMs());
+    if (got == kSysReceiveStopped) return MW_STOPPED;
+    if (got == kSysReceiveTimedOut) {
+      reportTimeOut("server", stream.begun());
+      return MW_LOST;
+    }
+    if (got <= 0) return MW_LOST;
+    stream.feed(clientSocket.receiveBuffer, static_cast<size_t>(got));
+  }
+  if (stream.status() == ServerMessageStream::SMS_TOO_LARGE) {
+    reportLinkFault("server", "sent a message that inflates past its limit");
+    return MW_LOST;
+  }
+  if (stream.status() == ServerMessageStream::SMS_BROKEN) {
+    // Nothing tells where a message after a broken stream would begin.
+    reportLinkFault("server", "sent a broken compressed stream");
+    return MW_LOST;
+  }
+  return MW_WHOLE;
+}
+
 void runClientLink(bool& serverSaidGoodbye) {
-  std::vector<char> buffer(kFirstInflateSize, '\0');
+  ServerMessageStream received;
   std::string message;
   while (netMode == NM_CLIENT) {
     composeOwnMessage(message);
     clientSend(message.data(), static_cast<int32_t>(message.size()));
-    if (clientSocket.lastResult > 0) clientReceive();
-    if (clientSocket.lastResult <= 0) {
+    if (clientSocket.lastResult <= 0 || receiveServerMessage(received) != MW_WHOLE) {
       netMode.store(NM_OFF);
       break;
     }
-    const size_t length = inflateServerMessage(buffer, clientSocket.receiveBuffer,
-                                               static_cast<size_t>(clientSocket.lastResult));
-    if (length == 0) {
-      waitNetTick();
-      continue;
-    }
-    if (isGoodbye(buffer.data(), length)) {
+    if (isGoodbye(received.text(), received.length())) {
       serverSaidGoodbye = true;
       netMode.store(NM_OFF);
       break;
     }
     {
       std::lock_guard<WorldLock> hold(worldLock);
-      readServerMessage(buffer.data(), length);
+      readServerMessage(received.text(), received.length());
     }
+    received.next();
     waitNetTick();
   }
 }

@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
 # Installs what the game and its tests need, builds, and runs every test; then
 # the network thread and lock tests and an online run under ThreadSanitizer and each fuzz target
-# for a short fixed time, each in a build of its own.
+# for a short fixed time, each in a build of its own. Each step prints the
+# minutes it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --tests
 jobs="$(nproc)"
+step_start=$SECONDS
+step_done() {
+  echo "== $1: $(((SECONDS - step_start) / 60)) min $(((SECONDS - step_start) % 60)) s (all so far: $((SECONDS / 60)) min)"
+  step_start=$SECONDS
+}
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
+step_done "main build"
 (cd build && ctest --output-on-failure -j"$jobs")
+step_done "main tests"
 
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNX2_TSAN=ON
+# The sanitizer builds keep line tables only (-g1): their reports still give
+# each frame's function, file and line, and the compiler does a fifth less work.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+cmake -S . -B build-tsan "${sanitizer_flags[@]}" -DNX2_TSAN=ON
 cmake --build build-tsan -j"$jobs" --target nx2_nettests nyxarion2
-(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -L tsan)
+step_done "ThreadSanitizer build"
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j"$jobs" -L tsan)
+step_done "ThreadSanitizer tests"
 
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B build-fuzz "${sanitizer_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DNX2_FUZZ=ON -DNX2_BUILD_TESTS=OFF
 cmake --build build-fuzz -j"$jobs" --target nx2_fuzz_scripts nx2_fuzz_net_server nx2_fuzz_net_client
+step_done "fuzz build"
 (cd build-fuzz && ctest --output-on-failure -j"$jobs" -L fuzz)
+step_done "fuzz runs"

@@ -197,11 +197,16 @@ SysNetResult sysSocketSend(SysSocket& connection, const void* data, size_t lengt
   return SNR_OK;
 }
 
-int sysSocketReceive(SysSocket& connection, void* buffer, size_t capacity, const SysWake& wake) {
+int sysSocketReceive(SysSocket& connection, void* buffer, size_t capacity, const SysWake& wake, int timeoutMs) {
   if (!connection.isOpen()) return -1;
   const int fd = connection.descriptor();
   for (;;) {
-    if (waitFor(fd, POLLIN, wake, nullptr) < 0) return kSysReceiveStopped;
+    // A wait that ends without data starts again with the whole time: the caller keeps the deadline.
+    const int ms = timeoutMs < 0 ? 0 : timeoutMs;
+    const timespec timeout{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    const int ready = waitFor(fd, POLLIN, wake, timeoutMs < 0 ? nullptr : &timeout);
+    if (ready < 0) return kSysReceiveStopped;
+    if (ready == 0) return kSysReceiveTimedOut;
     const ssize_t got = recv(fd, buffer, capacity, 0);
     if (got >= 0) return static_cast<int>(got);
     if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;

@@ -60,6 +60,10 @@ enum SysNetResult { SNR_OK = 0, SNR_FAILED = 1, SNR_STOPPED = 2 };
 
 // A receive's result when the wake was raised (nothing was read).
 constexpr int kSysReceiveStopped = -2;
+// A receive's result when nothing came within its time (nothing was read).
+constexpr int kSysReceiveTimedOut = -3;
+// A receive's time limit that waits without end.
+constexpr int kSysWaitForever = -1;
 
 // Resolves host (null: every interface) and the port text as a passive IPv4
 // TCP address, makes a socket for the first address with SO_REUSEADDR (so the
@@ -75,5 +79,7 @@ SysNetResult sysSocketConnect(SysSocket& connection, const char* host, const cha
 // Sends every byte, in pieces of at most 4096; never raises SIGPIPE.
 SysNetResult sysSocketSend(SysSocket& connection, const void* data, size_t length, const SysWake& wake);
 // One receive of at most `capacity` bytes: the count, 0 when the peer closed,
-// -1 on an error, kSysReceiveStopped when the wake was raised.
-int sysSocketReceive(SysSocket& connection, void* buffer, size_t capacity, const SysWake& wake);
+// -1 on an error, kSysReceiveStopped when the wake was raised,
+// kSysReceiveTimedOut when nothing came within timeoutMs (kSysWaitForever: no limit).
+int sysSocketReceive(SysSocket& connection, void* buffer, size_t capacity, const SysWake& wake,
+                     int timeoutMs = kSysWaitForever);

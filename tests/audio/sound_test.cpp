@@ -16,6 +16,7 @@
 #include "audio/sound.h"
 #include "net/state.h"
 #include "tests/audio/wave_device.h"
+#include "world/random.h"
 
 namespace {
 
@@ -122,6 +123,24 @@ TEST_F(AudioTick, ExplosionsAndImpactsPickOneOfTheirThreeFiles) {
     EXPECT_TRUE(bound == static_cast<ALint>(explosions[0]) || bound == static_cast<ALint>(explosions[1]) ||
                 bound == static_cast<ALint>(explosions[2]));
   }
+}
+
+// The audio thread picks among an effect's files from a sequence of its own:
+// the game's sequence, which decides the world, runs the same from one seed
+// whether the effects play or not.
+TEST_F(AudioTick, PickingAnEffectFileLeavesTheGameSequenceAlone) {
+  std::vector<int> sequences[2];
+  for (int soundOn = 0; soundOn < 2; ++soundOn) {
+    soundVolume = soundOn ? 5 : 0;
+    seedRandom(1234);
+    for (int i = 0; i < 6; ++i) {
+      requestSound(SND_ENEMY_SHIP_EXPLODES);
+      requestSound(SND_SHOTS_IMPACT_ENEMY_SHIP);
+      updateAudio();
+      sequences[soundOn].push_back(randomValue());
+    }
+  }
+  EXPECT_EQ(sequences[1], sequences[0]);
 }
 
 TEST_F(AudioTick, AStopEndsOnlyTheLatestChargeSound) {

@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # A Campaign run on Training, flown by a player who holds Fire1 and sweeps up
-# and down, gets through area 1 into area 2 and meets its boss: the boss bar
-# fills the top of the HUD, "Boss" under it.
+# and down, gets through a short area 1 into area 2 and meets its boss: the
+# boss bar fills the top of the HUD, "Boss" under it.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
+
+# The run's own levels, a copy of the build's (make_game_folder links them):
+# area 1 is the first records of the real one, flown and shot through as
+# before but over in a minute or two; area 2 has no records, so its boss comes
+# at once. Area 2's intro is left out; area 1's stays, as its skip is tested.
+short_levels() {
+  own_levels "$GAME" 2
+  head -n 12 "$GAME_SOURCE/Levels/level1.dat" >"$GAME/Levels/level1.dat"
+  : >"$GAME/Levels/level2.dat"
+  lint_levels "$GAME/Levels"
+}
+short_levels
 start_display
-default_settings
+light_settings
 OCR_SCALE=100%
 OCR_WHITE=yes
 PAUSE_AREA=440x220+292+280       # the pause menu's rows

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
-default_settings
+light_settings
 
 export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
 

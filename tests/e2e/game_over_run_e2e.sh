@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
-default_settings
+light_settings
 # Table 0 (Classic A, one player, Training) holds scores below any run's, so
 # even a run without a kill is placed first.
 : >"$GAME/nx2hiscores.dat"

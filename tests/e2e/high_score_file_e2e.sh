@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
-default_settings
+light_settings
 SCORES="$GAME/nx2hiscores.dat"
 
 run_and_end() {  # $1: how the game is ended (close, TERM, INT)

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
-default_settings
+light_settings
 SALT=TestSalt1234
 SERVER_PID=""
 trap 'cleanup; [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null || true' EXIT

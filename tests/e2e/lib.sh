@@ -20,14 +20,16 @@ COUNTER_PID=""
 WATCHDOG_PID=""
 GAME_LOG="$WORK/game.log"
 FRAME_FILE="$WORK/frames"
-# What a failure leaves, named for the script: the screenshot of the last
-# failed reading, the screen when the test failed, the game's output and the
-# log of what was pressed and read.
+# What a failure leaves, named for the script and the build (two checkouts'
+# suites may run side by side): the screenshot of the last failed reading, the
+# screen when the test failed, the game's output and the log of what was
+# pressed and read.
 E2E_NAME=$(basename "$0" .sh)
-LAST_SHOT="/tmp/nx2-$E2E_NAME-last.png"
-FAIL_SHOT="/tmp/nx2-$E2E_NAME-fail.png"
-FAIL_LOG="/tmp/nx2-$E2E_NAME-game.log"
-FAIL_TRAIL="/tmp/nx2-$E2E_NAME-trail.log"
+E2E_KEPT="/tmp/nx2-$E2E_NAME-$(printf '%s' "$GAME_SOURCE" | cksum | cut -d' ' -f1)"
+LAST_SHOT="$E2E_KEPT-last.png"
+FAIL_SHOT="$E2E_KEPT-fail.png"
+FAIL_LOG="$E2E_KEPT-game.log"
+FAIL_TRAIL="$E2E_KEPT-trail.log"
 rm -f "$LAST_SHOT" "$FAIL_SHOT" "$FAIL_LOG" "$FAIL_TRAIL"
 REPORTED=""
 : >"$WORK/ocr.log"
@@ -174,6 +176,23 @@ make_game_folder() {
   done
 }
 
+# own_levels FOLDER [AREA...]: the game folder's Levels/ becomes a copy of the
+# build's (make_game_folder links it), for a test's own level files, without
+# the intros of the areas named.
+own_levels() {
+  local levels=$1/Levels area
+  shift
+  rm "$levels"
+  cp -r "$GAME_SOURCE/Levels" "$levels"
+  for area in "$@"; do rm -f "$levels"/Cutscenes/intro"$area".*; done
+}
+
+# lint_levels LEVELS: a test's own level files read without a problem.
+lint_levels() {
+  "$GAME_SOURCE/../nx2_lint" "$1" >"$WORK/lint.log" 2>&1 && grep -q " 0 problems" "$WORK/lint.log" ||
+    fail "the test's levels do not lint: $(cat "$WORK/lint.log")"
+}
+
 # Xvfb picks a free display itself; jwm makes fullscreen and polite closes real.
 # The keyboard repeats a held key only after a minute, so a press held long on
 # a loaded machine (see hold) is still one press.
@@ -212,6 +231,18 @@ default_settings() {
     "-1 0 0" "EnableS3TC=Yes" "useShaders=Yes"
 }
 
+# The defaults with the lightest picture and pace a run's readings allow: 30
+# frames a second, the near view, no clouds, few particles. Software GL draws
+# the frames on the processor the tests share, so a run that reads only menus,
+# the HUD and the settings file it leaves uses these.
+light_settings() {
+  default_settings
+  set_setting_line 7 "FrameRate=30"
+  set_setting_line 8 "ViewDistance=Low"
+  set_setting_line 9 "Clouds=Off"
+  set_setting_line 10 "Particles=Low"
+}
+
 # Replaces line N of the settings file.
 set_setting_line() {
   local n=$1 text=$2
@@ -223,9 +254,11 @@ set_setting_line() {
 # names another (e.g. GAME_AUDIO="ALSOFT_CONF=$WORK/al.conf" to record).
 GAME_AUDIO=${GAME_AUDIO:-ALSOFT_DRIVERS=null}
 
-# An empty GAME_AUDIO leaves the sound library at its defaults.
+# An empty GAME_AUDIO leaves the sound library at its defaults. GAME_PRELOAD
+# names a library the system's loader puts into the game (the online run in pieces).
 start_game() {
-  (cd "$GAME" && exec env ${GAME_AUDIO:+"$GAME_AUDIO"} ./nyxarion2) >"$GAME_LOG" 2>&1 &
+  (cd "$GAME" && exec env ${GAME_AUDIO:+"$GAME_AUDIO"} ${GAME_PRELOAD:+"LD_PRELOAD=$GAME_PRELOAD"} ./nyxarion2) \
+    >"$GAME_LOG" 2>&1 &
   GAME_PID=$!
   echo "== $SECONDS s, the game starts" >>"$WORK/ocr.log"
 }

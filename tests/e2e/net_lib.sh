@@ -12,8 +12,8 @@ cleanup_sides() {
   local status=$? side pid
   for side in "${!SIDE_DISPLAY[@]}"; do
     if [ "$status" != 0 ] && DISPLAY=${SIDE_DISPLAY[$side]} timeout 20 \
-      import -window root -quality 1 "/tmp/nx2-$E2E_NAME-$side-fail.png" 2>/dev/null; then
-      echo "the $side's screen at the end: /tmp/nx2-$E2E_NAME-$side-fail.png" >&2
+      import -window root -quality 1 "$E2E_KEPT-$side-fail.png" 2>/dev/null; then
+      echo "the $side's screen at the end: $E2E_KEPT-$side-fail.png" >&2
     fi
   done
   [ "$status" = 0 ] || report_failure "the script stopped with status $status"
@@ -37,13 +37,9 @@ start_sides() {
     make_game_folder
     mv "$WORK/game" "$WORK/$side"
     GAME="$WORK/$side"
-    default_settings
     # Two programs share the processor: each paces itself at 30 frames a
     # second and draws a lighter picture.
-    set_setting_line 7 "FrameRate=30"
-    set_setting_line 8 "ViewDistance=Low"
-    set_setting_line 9 "Clouds=Off"
-    set_setting_line 10 "Particles=Low"
+    light_settings
     FRAME_FILE="$WORK/$side-frames"
     start_display
     SIDE_DISPLAY[$side]=$DISPLAY
@@ -58,7 +54,7 @@ on() {
   GAME="$WORK/$1"
   GAME_LOG="$WORK/$1-game.log"
   FRAME_FILE="$WORK/$1-frames"
-  LAST_SHOT="/tmp/nx2-$E2E_NAME-$1-last.png"
+  LAST_SHOT="$E2E_KEPT-$1-last.png"
   echo "== $SECONDS s, on the $1" >>"$WORK/ocr.log"
 }
 

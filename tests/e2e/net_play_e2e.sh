@@ -4,7 +4,9 @@
 # enemies, which it does not simulate itself, and its Fire1 fires the second
 # ship's laser on the server; the client killed during play leaves
 # the server told and running, and the server ends cleanly with nothing left
-# listening.
+# listening. Run again with GAME_PRELOAD naming the library that cuts every
+# receive on the game's port to a few dozen bytes, it checks the same over
+# a link whose messages arrive in pieces.
 source "$(dirname "$0")/net_lib.sh"
 export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
 
@@ -46,6 +48,11 @@ panel_shows 'classic a' "$MODE_AREA" "$YELLOW" || fail "Right did not change the
 hold Down
 hold Left
 panel_shows 'training' "$DIFFICULTY_AREA" "$YELLOW" || fail "Left did not change the difficulty to Training"
+# The client's lobby follows the choices.
+on client
+panel_shows 'classic a' "$MODE_AREA" "$YELLOW" || fail "the client's lobby does not show Classic A"
+panel_shows 'training' "$DIFFICULTY_AREA" "$YELLOW" || fail "the client's lobby does not show Training"
+on server
 for _ in 1 2; do hold Down; done
 hold Return
 

@@ -23,14 +23,9 @@ SKY_AREA=700x420+300+120       # the screen right of the ships, where the enemie
 # it shows of them comes over the link. Both leave out the intros of areas 1
 # and 2, which would take minutes on a loaded machine.
 ENEMY_COUNT=300
-copy_levels() {
-  rm "$WORK/$1/Levels"
-  cp -r "$GAME_SOURCE/Levels" "$WORK/$1/Levels"
-  rm -f "$WORK/$1"/Levels/Cutscenes/intro1.* "$WORK/$1"/Levels/Cutscenes/intro2.*
-}
 stage_levels() {
-  copy_levels client
-  copy_levels server
+  own_levels "$WORK/client" 1 2
+  own_levels "$WORK/server" 1 2
   local levels="$WORK/server/Levels" i
   # id, movement 8 (a slow drift 36 units left), no rotation, no fire,
   # health 5, ram damage 25, dies on a ram, scores 1 and 10, model 13, skin 7, size 1
@@ -40,8 +35,7 @@ stage_levels() {
     printf '0 123 16 %d %d %d\n' $((i % 20 - 2)) $((i / 20 % 12 - 5)) $((-2 - i % 3))
   done >"$levels/level1.dat"
   : >"$levels/level2.dat"
-  "$GAME_SOURCE/../nx2_lint" "$levels" >"$WORK/lint.log" 2>&1 && grep -q " 0 problems" "$WORK/lint.log" ||
-    fail "the test's levels do not lint: $(cat "$WORK/lint.log")"
+  lint_levels "$levels"
 }
 
 # The bandwidth row reads 10 kB/s (OCR takes the 0 for an O now and then).

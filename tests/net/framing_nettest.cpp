@@ -1,0 +1,197 @@
+// Links whose messages arrive in pieces or joined with the next, and peers
+// that go quiet: both threads read whole messages, answer once per message
+// and end a link that stays silent or never finishes a message.
+#include "net/message_stream.h"
+#include "tests/net/net_fixture.h"
+
+namespace {
+
+// What the server answers, read whole however it arrives.
+std::vector<std::string> readServerTexts(TestPeer& peer, size_t count) {
+  std::vector<std::string> texts;
+  ServerMessageStream stream;
+  char buffer[kReceiveSize];
+  while (texts.size() < count) {
+    while (stream.status() == ServerMessageStream::SMS_WHOLE) {
+      texts.emplace_back(stream.text(), stream.length());
+      stream.next();
+    }
+    if (texts.size() >= count) break;
+    const int got = sysSocketReceive(peer.socket, buffer, sizeof buffer, peer.wake, 3000);
+    if (got <= 0) break;
+    stream.feed(buffer, static_cast<size_t>(got));
+  }
+  return texts;
+}
+
+// Nothing arrives from the peer for this long.
+bool quietFor(TestPeer& peer, int ms) {
+  char byte;
+  return sysSocketReceive(peer.socket, &byte, 1, peer.wake, ms) == kSysReceiveTimedOut;
+}
+
+std::string packed(const std::string& text) {
+  std::vector<uint8_t> bytes(4096);
+  size_t size = bytes.size();
+  EXPECT_EQ(compressMessage(text.data(), text.size(), bytes.data(), size), kZlibOk);
+  return std::string(bytes.begin(), bytes.begin() + static_cast<long>(size));
+}
+
+class FramingTest : public NetTest {
+ protected:
+  void TearDown() override {
+    NetTest::TearDown();
+    peerSilenceMs = kPeerSilenceMs;
+  }
+};
+
+class ServerFraming : public FramingTest {
+ protected:
+  TestPeer client;
+
+  void connectClient() {
+    startServerThread();
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(waitUntil([] { return netMode == NM_SERVER; }));
+    ASSERT_TRUE(client.send(kClientMessage));
+    ASSERT_EQ(readServerTexts(client, 1).size(), 1u);
+  }
+};
+
+TEST_F(ServerFraming, AMessageInTwoPiecesIsReadWholeAndAnsweredOnce) {
+  connectClient();
+  ASSERT_TRUE(client.send("?#X1.5Y2"));
+  EXPECT_TRUE(quietFor(client, 200));  // no answer to half a message
+  ASSERT_TRUE(client.send(".5Z0R0A0P0M2V1!!!"));
+  ASSERT_EQ(readServerTexts(client, 1).size(), 1u);
+  std::lock_guard<WorldLock> hold(worldLock);
+  EXPECT_FLOAT_EQ(playerMng.players[1].x, 1.5f);
+  EXPECT_FLOAT_EQ(playerMng.players[1].y, 2.5f);
+  EXPECT_TRUE(playerControls[2].fire1);
+}
+
+TEST_F(ServerFraming, JoinedMessagesAreEachAnsweredAndAJoinedGoodbyeEndsTheLink) {
+  connectClient();
+  ASSERT_TRUE(client.send("?#X1Y1Z0R0A0P0M2\"Client: a!!!\"!!!?#X2Y3Z0R0A0P0M2V1!!!?~!!"));
+  EXPECT_EQ(readServerTexts(client, 2).size(), 2u);
+  ASSERT_TRUE(waitUntil([] { return messagePosted("Disconnected from client"); }));
+  EXPECT_TRUE(messagePosted("Client: a!!!"));
+  EXPECT_TRUE(waitUntil([] { return netMode == NM_LISTENING; }));  // a goodbye in the lobby
+  std::lock_guard<WorldLock> hold(worldLock);
+  EXPECT_FLOAT_EQ(playerMng.players[1].y, 3.0f);
+  EXPECT_TRUE(playerControls[2].fire1);
+}
+
+// A client that stays silent, or never finishes its message, is lost.
+struct QuietCase {
+  const char* name;
+  const char* sent;  // after the first answer
+  const char* reported;
+};
+
+class ServerQuiet : public ServerFraming, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(ServerQuiet, EndsTheLinkAsALostOne) {
+  peerSilenceMs = 400;
+  connectClient();
+  testing::internal::CaptureStderr();
+  const auto start = SteadyClock::now();
+  if (*GetParam().sent) {
+    ASSERT_TRUE(client.send(GetParam().sent));
+  }
+  ASSERT_TRUE(waitUntil([] { return messagePosted("Disconnected from client"); }, 5000));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_GE(millisecondsSince(start), 350.0);
+  EXPECT_NE(said.find(GetParam().reported), std::string::npos) << said;
+  EXPECT_TRUE(waitUntil([] { return netMode == NM_LISTENING; }));  // lost in the lobby: listens again
+  EXPECT_FALSE(client.receiveGoodbye());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerQuiet,
+                         ::testing::Values(QuietCase{"Silent", "", "client sent nothing"},
+                                           QuietCase{"Unfinished", "?#X1Y", "client did not finish its message"}),
+                         [](const ::testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ServerFraming, AMessagePast4096BytesEndsTheLinkAtOnce) {
+  connectClient();
+  netPhase = NP_STARTED;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(client.send("?#X1\"" + std::string(kMaxClientMessage, 'a')));
+  const auto start = SteadyClock::now();
+  ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }));
+  EXPECT_LT(millisecondsSince(start), kAtOnceMs);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("longer than 4096 bytes"), std::string::npos);
+  EXPECT_TRUE(messagePosted("Disconnected from client"));
+  EXPECT_EQ(netMode, NM_OFF);
+}
+
+class ClientFraming : public FramingTest {
+ protected:
+  TestPeer server;
+
+  void acceptClient() {
+    ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", testPort()));
+    ASSERT_TRUE(sysSocketListen(server.listener));
+    startClientThread("127.0.0.1");
+    ASSERT_EQ(sysSocketAccept(server.listener, server.socket, server.wake), SNR_OK);
+    ASSERT_TRUE(waitUntil([] { return netMode == NM_CLIENT; }));
+  }
+
+  static int32_t bandwidthNow() {
+    std::lock_guard<WorldLock> hold(worldLock);
+    return bandwidth;
+  }
+};
+
+TEST_F(ClientFraming, AHeaderInTwoPiecesIsReadWhole) {
+  acceptClient();
+  server.receiveRaw();
+  const std::string bytes = packed("?_0`30b5<1>1!:!!");
+  ASSERT_TRUE(server.send(bytes.substr(0, bytes.size() / 2)));
+  EXPECT_TRUE(quietFor(server, 200));  // the client waits for the rest
+  ASSERT_TRUE(server.send(bytes.substr(bytes.size() / 2)));
+  EXPECT_EQ(server.receiveRaw().compare(0, 2, "?#"), 0);  // its next message
+  EXPECT_EQ(bandwidthNow(), 50000);
+}
+
+TEST_F(ClientFraming, AGoodbyeJoinedWithAMessageIsReadAfterIt) {
+  acceptClient();
+  server.receiveRaw();
+  ASSERT_TRUE(server.send(packed("?_0`30b5<1>1!:!!") + packed("?~!!")));
+  ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }));
+  EXPECT_EQ(bandwidthNow(), 50000);
+  EXPECT_TRUE(messagePosted("Disconnected from server"));
+  // Its message for the next tick went out before it read the goodbye; none of its own follows.
+  std::string rest;
+  for (std::string got; !(got = server.receiveRaw()).empty();) rest += got;
+  EXPECT_EQ(rest.find("?~"), std::string::npos) << rest;
+}
+
+class ClientQuiet : public ClientFraming, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(ClientQuiet, EndsTheLinkAsALostOne) {
+  peerSilenceMs = 400;
+  acceptClient();
+  server.receiveRaw();
+  testing::internal::CaptureStderr();
+  const auto start = SteadyClock::now();
+  if (*GetParam().sent) {
+    const std::string bytes = packed(GetParam().sent);
+    ASSERT_TRUE(server.send(bytes.substr(0, bytes.size() - 3)));
+  }
+  ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }, 5000));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_GE(millisecondsSince(start), 350.0);
+  EXPECT_NE(said.find(GetParam().reported), std::string::npos) << said;
+  EXPECT_EQ(netMode, NM_OFF);
+  EXPECT_TRUE(messagePosted("Disconnected from server"));
+  EXPECT_EQ(server.receiveRaw(), "?~!!");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClientQuiet,
+    ::testing::Values(QuietCase{"Silent", "", "server sent nothing"},
+                      QuietCase{"Unfinished", "?_0`30b5<1>1!:@X1Y2Z0R0A0P0!!!", "server did not finish its message"}),
+    [](const ::testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
