@@ -5,29 +5,25 @@
 # are the ones in nx2hiscores.dat.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
+
+# The game's own levels, copied: area 1 has no records and ends at once, area
+# 2 goes straight to its boss, which falls to a few bolts; the intros of both
+# areas, minutes on a loaded machine, are left out.
+own_levels "$GAME" 1 2
+: >"$GAME/Levels/level1.dat"
+: >"$GAME/Levels/level2.dat"
+awk '$1 == 1 {$2 = 3} {print}' "$GAME_SOURCE/Levels/bossdefs.dat" >"$GAME/Levels/bossdefs.dat"
+lint_levels "$GAME/Levels"
+
 start_display
-default_settings
-# The lightest picture the readings allow.
+# The lightest picture and pace the readings allow.
+light_settings
 set_setting_line 4 "TextureDetail=Low"
-set_setting_line 8 "ViewDistance=Low"
-set_setting_line 9 "Clouds=Off"
 set_setting_line 10 "Particles=Off"
 set_setting_line 11 "Models=Simple"
 set_setting_line 21 "useShaders=No"
 OCR_SCALE=100%
 OCR_WHITE=yes
-
-# The game's own levels, copied: area 1 has no records and ends at once, area
-# 2 goes straight to its boss, which falls to a few bolts; the intros of both
-# areas, minutes on a loaded machine, are left out.
-rm "$GAME/Levels"
-cp -r "$GAME_SOURCE/Levels" "$GAME/Levels"
-rm -f "$GAME"/Levels/Cutscenes/intro1.* "$GAME"/Levels/Cutscenes/intro2.*
-: >"$GAME/Levels/level1.dat"
-: >"$GAME/Levels/level2.dat"
-awk '$1 == 1 {$2 = 3} {print}' "$GAME_SOURCE/Levels/bossdefs.dat" >"$GAME/Levels/bossdefs.dat"
-"$GAME_SOURCE/../nx2_lint" "$GAME/Levels" >"$WORK/lint.log" 2>&1 && grep -q " 0 problems" "$WORK/lint.log" ||
-  fail "the test's levels do not lint: $(cat "$WORK/lint.log")"
 
 start_game
 wait_window >/dev/null || fail "no window"
@@ -59,7 +55,7 @@ echo "clear screen after $SECONDS s"
 # 40 more frames (two fade-ins) with Fire down.
 still_shows() {
   wait_frames 40 1 60 || true
-  text_shows "$1" "$2"
+  text_shows "$1" "${2:-}"
 }
 still_shows 'demo complete' "$CLEAR_AREA" || fail "the held Fire left the clear screen"
 # A press of the player's own, Enter, while Fire stays down.

@@ -652,26 +652,30 @@ start_classic_a_training() {
   hold Return                                                           # Training
 }
 
-# return_until GOAL WHAT [PRESSES=14]: Return, one press that no screen can
-# miss (as hold_until presses), then one reading of the screen, until it shows
-# GOAL; fails with WHAT. A reading of the title's prompt, the attract demo or
-# a help page (each with "-Press Fire" at its foot, the help page may well
-# name what the goal names) never counts. For walks whose every
-# screen leads on by Return on the row its cursor starts on, from the title's
-# prompt on: there a reading can take longer than a screen waits for a key.
-# The main menu goes back to the prompt after about 17 s of the game's time
-# without a key, and the prompt starts the attract demo after as long again;
+# The foot of the screen (1024x768): the HUD's Health and Lives in a run, the
+# "-Press Fire-" of the title's attract demo and of the help pages.
+SCREEN_FOOT_AREA=1024x80+0+688
+
+# return_until GOAL WHAT [AREA] [PRESSES=14]: Return, one press that no screen
+# can miss (as hold_until presses), then one reading of the screen or the
+# area, until it shows GOAL; fails with WHAT. For walks whose every screen
+# leads on by Return on the row its cursor starts on, from the title's prompt
+# on. The title's menu goes back to the prompt after about 17 s without a key
+# (the game's time, which keeps up with the wall clock even when the frames
+# come slowly), and the prompt starts the attract demo after as long again:
 # Return leaves both towards the walk, so a press the game missed, or one
 # taken by a screen that fell back, costs one more press and nothing else.
+# Readings that show "-Press Fire" (the prompt, the demo, a help page, whose
+# text may well name the goal) never count.
 return_until() {
-  local goal=$1 what=$2 presses=${3:-14}
+  local goal=$1 what=$2 area=${3:-} presses=${4:-14}
   for _ in $(seq "$presses"); do
     echo "== $SECONDS s, holding Return" >>"$WORK/ocr.log"
     xdotool keydown Return
     wait_frames 16 1.5 30 3 || true
     xdotool keyup Return
     sleep 0.3
-    if text_shows "$goal" && ! grep -qiE -- '-press fire|-demo-|the savior' "$WORK/text.txt"; then
+    if text_shows "$goal" "$area" && ! grep -qiE -- '-press fire|-demo-' "$WORK/text.txt"; then
       settle
       return 0
     fi
@@ -685,12 +689,14 @@ return_until() {
 # Training, past its help page (shown on the first visit only) and the ship
 # select, where the A3 is chosen, until the HUD of the run shows (its first
 # intro runs under it). Each screen on the way, from Singleplayer to the A3,
-# is the first row of its menu. Read with OCR_SCALE=100% and OCR_WHITE=yes:
-# the HUD's white words lie over the bright landscape.
+# opens with its cursor on the row the walk takes. Only the foot of the
+# screen is read: a reading of the whole screen can take longer on a loaded
+# machine than the title's menu waits. Read with OCR_SCALE=100% and
+# OCR_WHITE=yes: the HUD's white words lie over the bright landscape.
 start_campaign_training() {
   wait_logo 1 60 || fail "no title"
   settle
-  return_until 'health|lives' "Return from the title did not lead into a Campaign run"
+  return_until 'health|lives' "Return from the title did not lead into a Campaign run" "$SCREEN_FOOT_AREA"
 }
 
 # --- Pixels ------------------------------------------------------------------
