@@ -639,9 +639,11 @@ to_settings_screen() {
 
 # start_classic_a_training [menu]: from the title (or with "menu" from its
 # main menu, the cursor on Singleplayer) into a first run of Classic A on
-# Training, past its help page, shown on the first visit only.
+# Training, past its help page, shown on the first visit only. The menu's rows
+# alone are read: the press on Singleplayer must come before the menu goes
+# back to its prompt.
 start_classic_a_training() {
-  [ "${1:-}" = menu ] || to_main_menu
+  [ "${1:-}" = menu ] || to_main_menu multiplayer "$MAIN_MENU_ROWS_AREA"
   press_to Return 'survival' "no game-mode menu"                        # Singleplayer
   hold Down
   press_to Return 'lassic a' "no Survival page"                        # Survival
