@@ -646,7 +646,12 @@ start_classic_a_training() {
   [ "${1:-}" = menu ] || to_main_menu multiplayer "$MAIN_MENU_ROWS_AREA"
   press_to Return 'survival' "no game-mode menu"                        # Singleplayer
   hold Down
-  press_to Return 'lassic a' "no Survival page"                        # Survival
+  # The Survival page's rows lie over the lake, whose bright shore can cross
+  # them: they are read in their area, from their white pixels too.
+  local white=$OCR_WHITE
+  OCR_WHITE=yes
+  press_to Return 'lassic a' "no Survival page" 30 "$MAIN_MENU_ROWS_AREA"  # Survival
+  OCR_WHITE=$white
   press_to Return 'the protector|training' "no help page or difficulty menu"  # Classic A
   if grep -qiE 'the protector' "$WORK/text.txt"; then
     press_to Return 'training' "no difficulty menu"
