@@ -8,7 +8,6 @@
 #include <string>
 
 #include "audio/music.h"
-#include "net/state.h"
 
 std::atomic<int32_t> soundRequests[kSoundRequestCount];
 std::atomic<int32_t> soundVolume{5};
@@ -270,5 +269,5 @@ bool isChargeSoundListed() {
 }
 
 void echoSound(int id) {
-  if (netMode == NM_SERVER && soundEchoHook) soundEchoHook(id);
+  if (soundEchoHook) soundEchoHook(id);
 }

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/objects.h"
 #include "platform/frame_clock.h"
-#include "world/objects.h"
 
 enum SoundId {
   SND_LASER1 = 1,
@@ -72,9 +72,9 @@ extern GameObj* soundSources;
 extern unsigned int chargeSoundSource;
 // The effect buffers, by effectFileNames; 0 where a file did not load.
 extern unsigned int effectBuffers[kEffectFileCount];
-// Receives every effect and track id the audio thread takes from a request
-// while netMode is NM_SERVER, for the client to play it too. Set by the
-// network code, which appends it to the outgoing event stream; null: no echo.
+// Receives every effect and track id the audio thread takes from a request, for
+// a client to play it too. Set by the network code, which appends it to the
+// outgoing event stream while it serves a game; null: no echo.
 extern void (*soundEchoHook)(int id);
 
 // One playing effect; the list update deletes it once its source has ended.
@@ -104,5 +104,5 @@ void shutdownAudio();
 unsigned int playSoundBuffer(unsigned int buffer);
 void stopAllSoundEffects();
 bool isChargeSoundListed();
-// Passes an id to soundEchoHook on a server.
+// Passes an id to soundEchoHook.
 void echoSound(int id);

@@ -1,5 +1,6 @@
 #include "bench/busy_scene.h"
 
+#include "core/random.h"
 #include "frontend/high_scores.h"
 #include "game/dispatch.h"
 #include "platform/input.h"
@@ -8,7 +9,6 @@
 #include "world/explosions.h"
 #include "world/game_setup.h"
 #include "world/players.h"
-#include "world/random.h"
 #include "world/spawner.h"
 #include "world/stages.h"
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/settings_screen.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
-#include "world/game_state.h"
 
 int32_t keyBindStep = 0;
 

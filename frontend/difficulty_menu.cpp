@@ -1,12 +1,12 @@
 #include "frontend/difficulty_menu.h"
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/high_scores.h"
 #include "frontend/ship_select.h"
 #include "frontend/transition.h"
 #include "render/fonts.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 #include "world/stages.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/leaderboard.h"
 #include "frontend/level_select.h"
@@ -18,7 +19,6 @@
 #include "render/layout.h"
 #include "world/cutscenes.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/level_script.h"
 #include "world/players.h"
 #include "world/stages.h"

@@ -3,11 +3,11 @@
 #include <iterator>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/controls_screen.h"
 #include "frontend/quit_credits.h"
 #include "platform/input.h"
 #include "render/fonts.h"
-#include "world/game_state.h"
 
 int32_t helpPage = 1;
 uint8_t helpThenDifficulty = 0;

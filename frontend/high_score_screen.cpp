@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/game_over.h"
 #include "frontend/high_scores.h"
 #include "frontend/leaderboard.h"
@@ -13,7 +14,6 @@
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 
 uint8_t scoreInsertPending = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -15,7 +16,6 @@
 #include "world/boss.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 #include "world/stages.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/high_scores.h"
 #include "frontend/leaderboard.h"
@@ -13,7 +14,6 @@
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 
 uint8_t worldScoresLoaded = 0;
 int32_t worldScoresPage = 0;

@@ -1,9 +1,9 @@
 #include "frontend/level_select.h"
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "render/fonts.h"
 #include "render/layout.h"
-#include "world/game_state.h"
 
 uint8_t levelSelectStart = 0;
 int32_t levelSelectChoice = 1;

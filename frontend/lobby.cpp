@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/high_scores.h"
 #include "frontend/ship_select.h"
 #include "frontend/transition.h"
@@ -11,7 +12,6 @@
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/level_script.h"
 #include "world/players.h"
 #include "world/stages.h"
@@ -42,7 +42,7 @@ constexpr const char* kShipClassNames[kShipClassCount] = {"A1", "A2", "A3", "B1"
 
 bool hasLink(int32_t mode) { return mode == NM_SERVER || mode == NM_CLIENT; }
 
-// Step 3: a client takes the Turbo choice from the link; the category is
+// The lobby's category: a client takes the Turbo choice from the link; the category is
 // always a two-player one, and Mission has no Turbo.
 void keepLobbyCategory(int32_t mode) {
   if (mode == NM_CLIENT) {

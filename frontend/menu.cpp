@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/stage_clear.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
-#include "world/game_state.h"
 
 float screenDelta = 1.0f;
 // The program opens on the title screen's press-fire stage.

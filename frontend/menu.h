@@ -55,14 +55,14 @@ struct ScreenView {
 };
 ScreenView captureScreenView();
 
-// Step 2 of every frame: the fade-in ends, panelFade follows the timer, the timer runs.
+// Each frame, before drawing: the fade-in ends, panelFade follows the timer, the timer runs.
 // A screen that closes a run starts to read input with what is held dropped.
 void stepScreenFade();
 // The screens that close a run: the clear screen, the credits after it, the
 // game-over screen and the world table opened from it. They act only on presses that begin while they read
 // input, so a Fire held through the last fight cannot run through them.
 bool closesRun(int32_t state);
-// Step 4: the texts' opacity from the timer.
+// After the panel: the texts' opacity from the timer.
 void updateScreenAlpha();
 // The fade-out is over: the timer has passed `limit` in SP_FADE_OUT.
 bool screenFadeOutDone(float limit = kFadeOutEnd);
@@ -86,13 +86,13 @@ bool moveMenuCursor(int rows);
 void clearMenuActionKeys(MenuAction action);
 
 // Drawing of the pattern (GL).
-// Step 1: saves the matrix, moves the screen back by `depth` and turns blending on.
+// Opens a screen's drawing: saves the matrix, moves the screen back by `depth` and turns blending on.
 void beginScreen(float depth = -5.0f);
-// Step 8: restores the matrix saved by beginScreen.
+// Closes a screen's drawing: restores the matrix saved by beginScreen.
 void endScreen();
-// Step 3: the panel, growing with the timer; nothing once panelFade is 0 or below.
+// The panel, growing with the timer; nothing once panelFade is 0 or below.
 void drawScreenPanel(const PanelShape& shape, const ScreenView& view);
-// Step 5: texts are printed between these two.
+// Texts are printed between these two.
 void beginScreenTexts();
 void endScreenTexts();
 void setTextColour(TextColour colour, int32_t alpha);

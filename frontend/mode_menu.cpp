@@ -1,11 +1,11 @@
 #include "frontend/mode_menu.h"
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/help.h"
 #include "frontend/level_select.h"
 #include "render/fonts.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/stages.h"
 
 int32_t modeMenuPage = MMP_TOP;

@@ -1,8 +1,10 @@
 #include "frontend/multiplayer_screens.h"
 
 #include <cstring>
+#include <string>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/high_scores.h"
 #include "frontend/mode_menu.h"
 #include "net/state.h"
@@ -10,7 +12,6 @@
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 
 int32_t multiplayerTypePage = MTP_TYPE;
@@ -40,6 +41,8 @@ constexpr float kTypeTitleV = 0.475f;
 constexpr float kTypeRowsU = -0.06f;
 constexpr float kTypeMarkerU = -0.1f;
 constexpr float kTypeRowV[kTypeRows] = {0.425f, 0.375f, 0.3f};
+// Below the row's description lines.
+constexpr float kListenFailureV = 0.08f;
 
 struct InfoLine {
   const char* text;  // null: no line
@@ -82,10 +85,11 @@ void selectTypeRow() {
           playerCount = 2;
           nextGameState = GS_MODE_SELECT;
         }
-      } else {
+      } else if (startServerThread()) {
         nextGameState = GS_NET_LOBBY;
         scoreCategory = kServerLobbyCategory;
-        startServerThread();
+      } else {
+        screenPhase = SP_ACTIVE;  // the port is taken: the page says so and stays
       }
       break;
     case 2:
@@ -102,8 +106,11 @@ void selectTypeRow() {
 
 void readTypeInput() {
   moveMenuCursor(kTypeRows);
-  if (menuActionFired(MA_SELECT)) selectTypeRow();
-  if (menuActionFired(MA_BACK)) {
+  const bool select = menuActionFired(MA_SELECT);
+  const bool back = menuActionFired(MA_BACK);
+  if (select || back) listenFailure = LF_NONE;  // the player has read it
+  if (select) selectTypeRow();
+  if (back) {
     if (multiplayerTypePage == MTP_TYPE) leaveScreen(GS_TITLE);
     else openTypePage(MTP_TYPE, 2);
   }
@@ -125,6 +132,13 @@ void drawTypeTexts(const MultiplayerTypeView& view) {
   setTextColour(kItemColour, alpha);
   printMenuLine(normalFont, kTypeRowsU, kTypeRowV[1], typePage ? "Online" : "Client");
   printMenuLine(normalFont, kTypeRowsU, kTypeRowV[2], "Back");
+  if (!typePage && view.listenFailure != LF_NONE) {
+    setTextColour(kFailureColour, alpha);
+    const std::string line = view.listenFailure == LF_IN_USE ? "Port " + std::string(netPort) + " is in use"
+                                                             : "Cannot listen on port " + std::string(netPort);
+    printMenuCentred(normalFont, kListenFailureV, line.c_str());
+    setTextColour(kItemColour, alpha);
+  }
   if (cursor < 1 || cursor > kTypeRows) return;
   printMenuLine(normalFont, kTypeMarkerU, kTypeRowV[cursor - 1], kCursorMarker);
   if (typePage && cursor == 1 && !view.localEnabled) {
@@ -161,7 +175,8 @@ void watchConnectAttempt(int32_t mode) {
   if (mode == NM_OFF) {
     connectTimeout = kConnectTimeout;
     if (connectAttempt && !networkThreadRunning()) {
-      // Ten refused attempts end within a frame here: the player still learns it failed.
+      // The thread gave up before the time-out (ten refused attempts take a
+      // few seconds): the player still learns it failed.
       connectAttempt = false;
       connectFailed = true;
       closeNetworkThreadHandle();
@@ -245,7 +260,7 @@ void readServerAddressKeys() {
 MultiplayerTypeView stepMultiplayerTypeScreen() {
   stepScreenFade();
   updateScreenAlpha();
-  const MultiplayerTypeView view = {captureScreenView(), multiplayerTypePage, playerTwoHasDevice()};
+  const MultiplayerTypeView view = {captureScreenView(), multiplayerTypePage, playerTwoHasDevice(), listenFailure};
   if (screenPhase == SP_ACTIVE) readTypeInput();
   if (screenFadeOutDone()) handOverTypeScreen();
   return view;

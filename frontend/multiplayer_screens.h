@@ -38,6 +38,7 @@ struct MultiplayerTypeView {
   ScreenView screen;
   int32_t page;
   bool localEnabled;
+  int32_t listenFailure;  // ListenFailure: why the last server could not listen
 };
 MultiplayerTypeView stepMultiplayerTypeScreen();
 void drawMultiplayerTypeScreen(const MultiplayerTypeView& view);

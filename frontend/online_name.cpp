@@ -7,13 +7,13 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/high_scores.h"
 #include "frontend/menu.h"
 #include "frontend/transition.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
-#include "world/game_state.h"
 
 int32_t onlineName[12] = {};
 int32_t onlineNameLength = 0;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
+#include "core/objects.h"
 #include "frontend/transition.h"
 #include "net/state.h"
 #include "platform/input.h"
@@ -12,9 +14,7 @@
 #include "world/cutscenes.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/level_script.h"
-#include "world/objects.h"
 #include "world/powerups.h"
 
 float pauseTimer = 0.0f;

@@ -1,6 +1,7 @@
 #include "frontend/quit_credits.h"
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/game_over.h"
 #include "frontend/help.h"
 #include "frontend/high_score_screen.h"
@@ -9,7 +10,6 @@
 #include "net/state.h"
 #include "platform/input.h"
 #include "render/fonts.h"
-#include "world/game_state.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -11,7 +12,6 @@
 #include "render/simple_models.h"
 #include "render/textures.h"
 #include "world/explosions.h"
-#include "world/game_state.h"
 
 PendingVideoSettings pendingVideo = {-1, 0, 2, 1, 1, 4, 4, 1, 1};
 std::atomic<int32_t>* soundVolumePtr = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/level_select.h"
 #include "frontend/transition.h"
@@ -12,7 +13,6 @@
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/level_script.h"
 #include "world/players.h"
 #include "world/stages.h"

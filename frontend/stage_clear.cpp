@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/transition.h"
 #include "net/state.h"
 #include "platform/input.h"
@@ -10,7 +11,6 @@
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 #include "world/shake.h"
 

@@ -1,6 +1,7 @@
 #include "frontend/title.h"
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/help.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/mode_menu.h"
@@ -9,7 +10,6 @@
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 #include "world/stages.h"
 

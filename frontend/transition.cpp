@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "world/random.h"
+#include "core/random.h"
 #include "world/stages.h"
 
 int32_t transitionOut = 0;

@@ -5,6 +5,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "core/random.h"
 #include "frontend/high_scores.h"
 #include "frontend/hud.h"
 #include "frontend/menu_background.h"
@@ -24,16 +25,17 @@
 #include "platform/system/sys_window.h"
 #include "platform/window.h"
 #include "render/clouds.h"
+#include "render/context_contents.h"
 #include "render/environment.h"
 #include "render/scroller.h"
 #include "world/cutscenes.h"
+#include "world/display_lists.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
 #include "world/messages.h"
 #include "world/players.h"
 #include "world/powerups.h"
-#include "world/random.h"
 
 namespace {
 
@@ -46,28 +48,6 @@ constexpr int kHotkeyAltEnter = 123;
 constexpr int kHotkeyAltTab = 124;
 constexpr int kThreadStopMs = 2000;
 constexpr int kMinimisedWaitMs = 100;
-
-// The global objects, built in this order before anything else runs.
-void initGlobals() {
-  initNetState();  // also the TCP port text
-  initScreenTransition();
-  initPlayerMng();
-  initEnvironment();
-  initEnemyManager();  // loads the enemy definitions and scripts
-  initCutscenes();
-  initClouds();
-  initScrollingParticles();
-  initPowerUpMeshes();
-  initHudItems();
-  initMenuBackground();
-  musicActive = 0;
-  initFrontEnd();  // loads the high-score file
-  initMessageMng();
-  initLevelScript();
-  initSockets();
-  initAudioTimer();
-  initMusicStream();
-}
 
 void startAudioThread() {
   audioRunning = 1;
@@ -114,11 +94,34 @@ bool runFrame() {
 
 }  // namespace
 
+void initGlobals() {
+  initNetState();  // also the TCP port text
+  initScreenTransition();
+  initPlayerMng();
+  initEnvironment();
+  initEnemyManager();  // loads the enemy definitions and scripts
+  initCutscenes();
+  initClouds();
+  initScrollingParticles();
+  initPowerUpMeshes();
+  initHudItems();
+  initMenuBackground();
+  musicActive = 0;
+  initFrontEnd();  // loads the high-score file
+  initMessageMng();
+  initLevelScript();
+  initSockets();
+  initAudioTimer();
+  initMusicStream();
+}
+
 bool startUp(unsigned randomSeed) {
   sysInstallCrashReport();
   sysQuietSoundLibrariesWithoutCard();  // before any thread reads the environment
   sysKeepFreedMemory();
   initGlobals();
+  registerWorldDisplayLists();
+  registerContextContents();
   seedRandom(randomSeed);
   skipMainLoop = !initJoysticks();
   loadSettings();

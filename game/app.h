@@ -5,6 +5,9 @@
 // Runs the whole program and returns its exit status.
 int runGame();
 
+// The global objects, built in this order before anything else runs (the
+// first start-up step; the play bot runs the world on them without a window).
+void initGlobals();
 // The start-up steps in order; false when the first window could not be made.
 // The game seeds its random numbers from the clock; the benchmark gives a
 // fixed seed so that two runs show the same scene.

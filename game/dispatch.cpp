@@ -185,7 +185,7 @@ void drawPlayingState(bool paused) {
   drawChargeParticles();
   drawEnemyBulletPass(2, false);
   drawExplosions(2);
-  drawScrollingParticles();
+  drawScrollingParticles(streaksDimmed());
   drawPlayerMarkers();
   updateAndDrawBeams();
   drawHyperGlow();
@@ -207,7 +207,7 @@ void drawStageIntroState() {
   drawChargeParticles();
   drawEnemyBulletPass(2, false);
   drawExplosions(2);
-  drawScrollingParticles();
+  drawScrollingParticles(streaksDimmed());
   drawPlayerMarkers();
   drawStageIntroBeams();
   drawHyperGlow();
@@ -268,7 +268,7 @@ void drawState() {
       drawExhaustTrails();
       drawHitSparks();
       drawExplosions(2);
-      drawScrollingParticles();
+      drawScrollingParticles(streaksDimmed());
       drawPlayerMarkers();
       drawHudTexts();
       drawHudMeters();
@@ -281,7 +281,7 @@ void drawState() {
       drawGameOverDebris();
       drawEnemyBulletPass(2, true);
       drawExplosions(2);
-      drawScrollingParticles();
+      drawScrollingParticles(streaksDimmed());
       drawHudTexts();
       drawHudMeters();
       break;
@@ -290,7 +290,7 @@ void drawState() {
       drawEnemies();
       drawEnemyBulletPass(1, true);
       drawEnemyBulletPass(2, true);
-      drawScrollingParticles();
+      drawScrollingParticles(streaksDimmed());
       drawAttractOverlay();
       break;
     default: break;
@@ -334,7 +334,7 @@ int32_t drawFrame() {
   glClear(GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   if (shakeTimer > 0.0f && shakeTimer < 20.0f) glTranslatef(shakeX, shakeY, 0.0f);
-  updateLights();
+  updateLights(sceneLights());
   if (gameState != GS_GAME_OVER) {
     drawEnvironment();
     drawClouds();

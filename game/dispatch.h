@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/game_state.h"
+#include "core/game_state.h"
 
 int32_t updateFrame();
 int32_t drawFrame();

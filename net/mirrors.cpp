@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/clamp.h"
 #include "net/protocol.h"
 #include "net/state.h"
 #include "world/bolts.h"
@@ -34,10 +35,6 @@ bool storeInt(int32_t& field, int32_t value) {
   return true;
 }
 
-int32_t clampInt(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
-
-bool isShipTag(char tag) { return tag == NT_SHIP1 || tag == NT_SHIP2; }
-
 // A float truncated toward zero, saturated to the int32 range (NaN gives 0).
 int32_t truncToInt(float v) {
   if (!(v == v)) return 0;
@@ -57,44 +54,34 @@ int32_t allocateMirrorId() {
   return 0;  // every number is held: the mirror tries again next tick
 }
 
-void writeDecimal(std::string& out, char letter, float value, int places) {
-  out += letter;
-  appendDecimal(out, value, places);
-}
-
-void writeInt(std::string& out, char letter, int32_t value) {
-  out += letter;
-  appendInteger(out, value);
-}
-
 void composePose(ServerNetObj& m, const GameObj& t, bool full) {
-  if (setFieldX(m, t.x) || full) writeDecimal(m.record, 'X', m.x, 3);
-  if (setFieldY(m, t.y) || full) writeDecimal(m.record, 'Y', m.y, 3);
-  if (setFieldZ(m, t.z) || full) writeDecimal(m.record, 'Z', m.z, 2);
-  if (setFieldR(m, t.rotX) || full) writeDecimal(m.record, 'R', m.rotX, 1);
-  if (setFieldA(m, t.rotY) || full) writeDecimal(m.record, 'A', m.rotY, 1);
-  if (setFieldP(m, t.rotZ) || full) writeDecimal(m.record, 'P', m.rotZ, 1);
+  if (setFieldX(m, t.x) || full) appendLetterDecimal(m.record, 'X', m.x, 3);
+  if (setFieldY(m, t.y) || full) appendLetterDecimal(m.record, 'Y', m.y, 3);
+  if (setFieldZ(m, t.z) || full) appendLetterDecimal(m.record, 'Z', m.z, 2);
+  if (setFieldR(m, t.rotX) || full) appendLetterDecimal(m.record, 'R', m.rotX, 1);
+  if (setFieldA(m, t.rotY) || full) appendLetterDecimal(m.record, 'A', m.rotY, 1);
+  if (setFieldP(m, t.rotZ) || full) appendLetterDecimal(m.record, 'P', m.rotZ, 1);
 }
 
 // Ship fields go only when they change, even in the first records: the
 // replica starts from the same zeros as the mirror.
 void composeShip(ServerNetObj& m, const PlayerObj& s) {
   std::string& out = m.record;
-  if (setFieldM(m, s.shipClass)) writeInt(out, 'M', m.valueM);
-  if (setFieldH(m, truncToInt(s.health))) writeInt(out, 'H', m.valueH);
-  if (setFieldQ(m, truncToInt(s.charge))) writeInt(out, 'Q', m.valueQ);
-  if (setFieldW(m, truncToInt(s.hyperEnergy))) writeInt(out, 'W', m.valueW);
-  if (setFieldO(m, s.powerLevel)) writeInt(out, 'O', m.valueO);
-  if (setFieldG(m, s.chargeLevel)) writeInt(out, 'G', m.valueG);
-  if (m.setSpeedLevel(s.speedLevel)) writeInt(out, 'E', m.valueE);
-  if (setFieldI(m, s.armorLevel)) writeInt(out, 'I', m.valueI);
-  if (setFieldF(m, s.refireLevel)) writeInt(out, 'F', m.valueF);
-  if (setFieldD(m, truncToInt(s.score))) writeInt(out, 'D', m.valueD);
-  if (setFieldU(m, s.specialAmmo)) writeInt(out, 'U', m.valueU);
-  if (setFieldL(m, s.lives)) writeInt(out, 'L', m.valueL);
-  if (setFieldJ(m, s.state)) writeInt(out, 'J', m.valueJ);
-  if (setFieldSemicolon(m, s.hyperActive)) writeInt(out, ';', m.valueSemicolon);
-  if (setFieldLowerE(m, s.lifeRequest ? 1 : 0)) writeInt(out, 'e', m.valueLowerE);
+  if (setFieldM(m, s.shipClass)) appendLetterInteger(out, 'M', m.valueM);
+  if (setFieldH(m, truncToInt(s.health))) appendLetterInteger(out, 'H', m.valueH);
+  if (setFieldQ(m, truncToInt(s.charge))) appendLetterInteger(out, 'Q', m.valueQ);
+  if (setFieldW(m, truncToInt(s.hyperEnergy))) appendLetterInteger(out, 'W', m.valueW);
+  if (setFieldO(m, s.powerLevel)) appendLetterInteger(out, 'O', m.valueO);
+  if (setFieldG(m, s.chargeLevel)) appendLetterInteger(out, 'G', m.valueG);
+  if (m.setSpeedLevel(s.speedLevel)) appendLetterInteger(out, 'E', m.valueE);
+  if (setFieldI(m, s.armorLevel)) appendLetterInteger(out, 'I', m.valueI);
+  if (setFieldF(m, s.refireLevel)) appendLetterInteger(out, 'F', m.valueF);
+  if (setFieldD(m, truncToInt(s.score))) appendLetterInteger(out, 'D', m.valueD);
+  if (setFieldU(m, s.specialAmmo)) appendLetterInteger(out, 'U', m.valueU);
+  if (setFieldL(m, s.lives)) appendLetterInteger(out, 'L', m.valueL);
+  if (setFieldJ(m, s.state)) appendLetterInteger(out, 'J', m.valueJ);
+  if (setFieldSemicolon(m, s.hyperActive)) appendLetterInteger(out, ';', m.valueSemicolon);
+  if (setFieldLowerE(m, s.lifeRequest ? 1 : 0)) appendLetterInteger(out, 'e', m.valueLowerE);
   if (s.laserTimer > 0.0f && s.laserTimer <= 5.0f)
     out += "B1";
   else if (s.wideBeamTimer > 0.0f)
@@ -104,9 +91,9 @@ void composeShip(ServerNetObj& m, const PlayerObj& s) {
 }
 
 void composeLooks(ServerNetObj& m, const EnemyObj& e, bool full) {
-  if (setFieldS(m, e.size) || full) writeDecimal(m.record, 'S', m.valueS, 1);
-  if (setFieldK(m, e.skin) || full) writeInt(m.record, 'K', m.valueK);
-  if (setFieldM(m, e.modelVariant) || full) writeInt(m.record, 'M', m.valueM);
+  if (setFieldS(m, e.size) || full) appendLetterDecimal(m.record, 'S', m.valueS, 1);
+  if (setFieldK(m, e.skin) || full) appendLetterInteger(m.record, 'K', m.valueK);
+  if (setFieldM(m, e.modelVariant) || full) appendLetterInteger(m.record, 'M', m.valueM);
 }
 
 void composeHitFlash(ServerNetObj& m, const EnemyObj& e, bool full) {
@@ -115,24 +102,24 @@ void composeHitFlash(ServerNetObj& m, const EnemyObj& e, bool full) {
 
 void composeBoss(ServerNetObj& m, const BossObj& b, bool full) {
   std::string& out = m.record;
-  if (setFieldM(m, b.modelVariant) || full) writeInt(out, 'M', m.valueM);
-  if (setFieldS(m, b.size) || full) writeDecimal(out, 'S', m.valueS, 1);
-  if (setFieldK(m, b.skin) || full) writeInt(out, 'K', m.valueK);
-  if (setFieldH(m, truncToInt(b.health)) || full) writeInt(out, 'H', m.valueH);
-  if (setFieldT(m, truncToInt(b.maxHealth)) || full) writeInt(out, 'T', m.valueT);
-  if (setFieldJ(m, b.state) || full) writeInt(out, 'J', m.valueJ);
+  if (setFieldM(m, b.modelVariant) || full) appendLetterInteger(out, 'M', m.valueM);
+  if (setFieldS(m, b.size) || full) appendLetterDecimal(out, 'S', m.valueS, 1);
+  if (setFieldK(m, b.skin) || full) appendLetterInteger(out, 'K', m.valueK);
+  if (setFieldH(m, truncToInt(b.health)) || full) appendLetterInteger(out, 'H', m.valueH);
+  if (setFieldT(m, truncToInt(b.maxHealth)) || full) appendLetterInteger(out, 'T', m.valueT);
+  if (setFieldJ(m, b.state) || full) appendLetterInteger(out, 'J', m.valueJ);
   composeHitFlash(m, b, full);
 }
 
 void composeEnemyShot(ServerNetObj& m, const EnemyProjectile& shot, bool full) {
-  if (setFieldS(m, shot.size) || full) writeDecimal(m.record, 'S', m.valueS, 1);
-  if (storeInt(m.valueC, shot.isHoming() ? 1 : 0) || full) writeInt(m.record, 'C', m.valueC);
+  if (setFieldS(m, shot.size) || full) appendLetterDecimal(m.record, 'S', m.valueS, 1);
+  if (storeInt(m.valueC, shot.isHoming() ? 1 : 0) || full) appendLetterInteger(m.record, 'C', m.valueC);
 }
 
 void composePlayerShot(ServerNetObj& m, const PlayerProjectile& shot, bool full) {
-  if (setFieldS(m, static_cast<float>(shot.kind)) || full) writeDecimal(m.record, 'S', m.valueS, 1);
-  if (storeInt(m.valueC, shot.owner) || full) writeInt(m.record, 'C', m.valueC);
-  if (storeInt(m.valueN, truncToInt(shot.animPhase)) || full) writeInt(m.record, 'N', m.valueN);
+  if (setFieldS(m, static_cast<float>(shot.kind)) || full) appendLetterDecimal(m.record, 'S', m.valueS, 1);
+  if (storeInt(m.valueC, shot.owner) || full) appendLetterInteger(m.record, 'C', m.valueC);
+  if (storeInt(m.valueN, truncToInt(shot.animPhase)) || full) appendLetterInteger(m.record, 'N', m.valueN);
 }
 
 void composeFields(ServerNetObj& m, bool full) {
@@ -150,7 +137,7 @@ void composeFields(ServerNetObj& m, bool full) {
     case NT_ENEMY_SHOT: composeEnemyShot(m, static_cast<const EnemyProjectile&>(t), full); break;
     case NT_PLAYER_SHOT: composePlayerShot(m, static_cast<const PlayerProjectile&>(t), full); break;
     case NT_POWER_UP:
-      if (setFieldM(m, static_cast<const PowerUpObj&>(t).kind) || full) writeInt(m.record, 'M', m.valueM);
+      if (setFieldM(m, static_cast<const PowerUpObj&>(t).kind) || full) appendLetterInteger(m.record, 'M', m.valueM);
       break;
     default: break;
   }
@@ -174,6 +161,8 @@ void mirror(GameObj* obj, char tag) {
 }
 
 }  // namespace
+
+bool isShipTag(char tag) { return tag == NT_SHIP1 || tag == NT_SHIP2; }
 
 bool tagHasId(char tag) {
   return tag == NT_ENEMY || tag == NT_ENEMY_SHOT || tag == NT_PLAYER_SHOT || tag == NT_POWER_UP;

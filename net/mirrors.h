@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "world/objects.h"
+#include "core/objects.h"
 
 // The record tag of an object on the wire.
 enum NetTag : char {
@@ -24,6 +24,8 @@ constexpr int32_t kMaxMirrorId = 3000;
 bool tagHasId(char tag);
 // True for '@', '#', '+', '$', '%', '&' and '='.
 bool isNetTag(char tag);
+// The two ships' tags, '@' and '#'.
+bool isShipTag(char tag);
 
 // The last sent (server) or received (client) value of every record field of
 // one object. x, y, z, rotX, rotY, rotZ hold the letters X, Y, Z, R, A, P.

@@ -30,33 +30,21 @@ namespace {
 constexpr float kMaxMagnitude = 1e30f;
 // Past this many places the place value is 0 in single precision anyway.
 constexpr int32_t kMaxPlaces = 64;
-// Written decimals stay within six significant digits without an exponent.
-constexpr float kMaxWritten = 999999.0f;
 constexpr int kLastSoundId = 33;
 constexpr int32_t kShipClassMax = 6;
 constexpr int32_t kMaxBandwidthCode = 15;
+// Kill counts from the server stay far below where the HUD's quota
+// arithmetic (kills per stage times the stage, minus the kills) could overflow.
+constexpr int32_t kMaxPeerKillCount = 1 << 24;
+// Where the client's ship can be: the play area with room for the fly-ins,
+// the parked ships and the cutscene tracks; beyond it the server's collisions
+// and drawing would meet values they cannot square.
+constexpr float kMaxPeerPosition = 1000.0f;
 constexpr size_t kScratchSize = 4096;
 
 bool at(const char* text, size_t length, size_t pos, char c) { return pos < length && text[pos] == c; }
 bool endsHere(const char* text, size_t length, size_t pos) {
   return at(text, length, pos, '!') && at(text, length, pos + 1, '!');
-}
-
-float clampWritten(float v) {
-  if (std::isnan(v)) return 0.0f;
-  if (v > kMaxWritten) return kMaxWritten;
-  if (v < -kMaxWritten) return -kMaxWritten;
-  return v;
-}
-
-void appendLetterDecimal(std::string& out, char letter, float value, int places) {
-  out += letter;
-  appendDecimal(out, value, places);
-}
-
-void appendLetterInteger(std::string& out, char letter, int32_t value) {
-  out += letter;
-  appendInteger(out, value);
 }
 
 // Reads a field's number after its letter at pos; returns the next position.
@@ -95,6 +83,15 @@ void setRemoteButton(int32_t which) {
 
 int32_t clampShipClass(int32_t c) { return c < 0 ? 0 : (c > kShipClassMax ? kShipClassMax : c); }
 
+float clampPosition(float v) {
+  return v < -kMaxPeerPosition ? -kMaxPeerPosition : (v > kMaxPeerPosition ? kMaxPeerPosition : v);
+}
+
+// A turn of any size draws as the same turn within one revolution.
+float wrapRotation(float v) { return std::fmod(v, 360.0f); }
+
+bool isTickRateStep(int32_t rate) { return rate == 20 || rate == 30 || rate == 60; }
+
 // The header's extent: the position of its first field, and whether it is empty.
 bool findHeader(const char* text, size_t length, size_t& first) {
   size_t p = 0;
@@ -129,13 +126,13 @@ void applyHeaderField(char letter) {
   const int32_t n = numberParser.integer();
   const bool client = netMode == NM_CLIENT;
   switch (letter) {
-    case '_': netPhase = n; break;
-    case '`': tickRate = n; break;
+    case '_': if (isPeerPhase(n)) netPhase = n; break;
+    case '`': if (isTickRateStep(n)) tickRate = n; break;
     case 'b': bandwidth = (n < 1 ? 1 : (n > kMaxBandwidthCode ? kMaxBandwidthCode : n)) * 10000; break;
     case '<': if (client) applyLobbyMode(n); break;
     case '>': if (client) applyLobbyDifficulty(n); break;
     case '{': if (client) environment = n; break;
-    case '/': if (client) killCount = n; break;
+    case '/': if (client) killCount = n < 0 ? 0 : (n > kMaxPeerKillCount ? kMaxPeerKillCount : n); break;
     case ',': if (client) scrollingScenery = n == 1 ? 1 : 0; break;
     default: break;
   }
@@ -296,29 +293,15 @@ size_t readNumber(NumberParser& parser, const char* text, size_t length, size_t 
   return pos;
 }
 
-float floorToPlaces(float value, int places) {
-  float scale = 1.0f;
-  for (int i = 0; i < places; ++i) scale *= 10.0f;
-  float v = std::floor(clampWritten(value) * scale);
-  for (int i = 0; i < places; ++i) v *= 0.1f;
-  return v;
-}
-
-void appendInteger(std::string& out, int32_t value) {
-  char text[16];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
-}
-
-void appendDecimal(std::string& out, float value, int places) {
-  char text[32];
-  const float v = clampWritten(floorToPlaces(value, places));
-  // to_chars is the C locale's %g whatever the process locale is.
-  const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
-  out.append(text, result.ptr);
-}
-
 bool isLobbyPhase(int32_t phase) { return phase == NP_LOBBY || phase == NP_GAME_OVER; }
+
+bool isPeerPhase(int32_t phase) { return phase >= NP_LOBBY && phase <= NP_PAUSED; }
+
+bool acceptClientPhase(int32_t phase) {
+  // Only the server's own start leaves its lobby; a client's phase there is
+  // stale or made up, and would cost the host its lobby at the next goodbye.
+  return isPeerPhase(phase) && (netPhase != NP_LOBBY || phase == NP_LOBBY);
+}
 
 bool isGoodbye(const char* text, size_t length) {
   const void* found = length ? std::memchr(text, '?', length) : nullptr;
@@ -499,15 +482,15 @@ void parseClientMessage(const char* text, size_t length) {
     const float v = numberParser.decimal();
     const int32_t n = numberParser.integer();
     switch (letter) {
-      case 'X': ship.x = v; break;
-      case 'Y': ship.y = v; break;
-      case 'Z': ship.z = v; break;
-      case 'R': ship.rotX = v; break;
-      case 'A': ship.rotY = v; break;
-      case 'P': ship.rotZ = v; break;
+      case 'X': ship.x = clampPosition(v); break;
+      case 'Y': ship.y = clampPosition(v); break;
+      case 'Z': ship.z = clampPosition(v); break;
+      case 'R': ship.rotX = wrapRotation(v); break;
+      case 'A': ship.rotY = wrapRotation(v); break;
+      case 'P': ship.rotZ = wrapRotation(v); break;
       case 'M': ship.shipClass = clampShipClass(n); break;
       case 'V': setRemoteButton(n); break;
-      case '_': netPhase = n; break;
+      case '_': if (acceptClientPhase(n)) netPhase = n; break;
       case 's': applyPeerCutsceneSkip(); break;
       default: break;
     }

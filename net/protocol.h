@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/numbers.h"
+
 class PlayerObj;
 
 // The decimal reader of all network text, fed one character at a time.
@@ -49,14 +51,14 @@ constexpr int kMaxSoundsPerMessage = 64;
 // refused or the text ends; returns that position.
 size_t readNumber(NumberParser& parser, const char* text, size_t length, size_t pos);
 
-// floor(v x 10^places) in single precision, times 0.1 `places` times.
-float floorToPlaces(float value, int places);
-// Integers in decimal; decimals floored to `places` and written as a stream
-// writes a float (six significant digits), clamped so no exponent appears.
-void appendInteger(std::string& out, int32_t value);
-void appendDecimal(std::string& out, float value, int places);
 
 bool isLobbyPhase(int32_t phase);
+// A phase the peer may set: the lobby, the start, a stage number, or the
+// game-over and pause marks (NP_LOBBY to NP_PAUSED).
+bool isPeerPhase(int32_t phase);
+// A client's phase event is taken on the server: a phase there is, and none
+// but the lobby's while the server is in its lobby.
+bool acceptClientPhase(int32_t phase);
 // The message is a goodbye: its first '?' is followed by '~'.
 bool isGoodbye(const char* text, size_t length);
 

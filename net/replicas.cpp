@@ -4,18 +4,18 @@
 
 #include <cmath>
 
+#include "core/game_state.h"
 #include "net/protocol.h"
 #include "net/state.h"
 #include "platform/window.h"
-#include "render/meshes.h"
 #include "render/layout.h"
+#include "render/meshes.h"
 #include "render/shaders.h"
 #include "render/textures.h"
 #include "world/bolts.h"
 #include "world/boss.h"
 #include "world/enemies.h"
 #include "world/enemy_manager.h"
-#include "world/game_state.h"
 #include "world/players.h"
 #include "world/powerups.h"
 
@@ -38,7 +38,6 @@ int tagIndex(char tag) {
 }
 
 bool isShotTag(char tag) { return tag == NT_ENEMY_SHOT || tag == NT_PLAYER_SHOT; }
-bool isShipTag(char tag) { return tag == NT_SHIP1 || tag == NT_SHIP2; }
 int listOf(char tag) { return isShotTag(tag) ? 1 : 0; }
 GameObj*& listHead(char tag) { return isShotTag(tag) ? remoteShots : remoteObjects; }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "core/objects.h"
 #include "net/mirrors.h"
-#include "world/objects.h"
 
 // A replica stops being drawn, and dies unless it is a ship, past this age.
 constexpr int32_t kMaxReplicaAge = 10;

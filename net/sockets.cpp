@@ -1,5 +1,6 @@
 #include "net/sockets.h"
 
+#include "net/message_stream.h"
 #include "net/state.h"
 
 ServerSocket serverSocket;
@@ -20,13 +21,13 @@ void initSockets() {
 }
 
 int32_t serverBind(const char* port) {
-  return sysSocketBind(serverSocket.listenSocket, serverBindAddress, port) ? 0 : 1;
+  SysSocket& listener = serverSocket.listenSocket;
+  return sysSocketBind(listener, serverBindAddress, port) && sysSocketListen(listener) ? 0 : 1;
 }
 
 int32_t serverListenAccept() {
   ServerSocket& s = serverSocket;
-  const bool accepted = sysSocketListen(s.listenSocket) &&
-                        sysSocketAccept(s.listenSocket, s.clientSocket, netWake) == SNR_OK;
+  const bool accepted = sysSocketAccept(s.listenSocket, s.clientSocket, netWake) == SNR_OK;
   s.listenSocket.close();  // one client only
   if (!accepted) return 1;
   s.connected = true;
@@ -36,7 +37,7 @@ int32_t serverListenAccept() {
 int32_t serverSend(const void* bytes, int32_t length) {
   ServerSocket& s = serverSocket;
   if (!s.connected || length < 0) return 1;
-  const SysNetResult result = sysSocketSend(s.clientSocket, bytes, static_cast<size_t>(length), netWake);
+  const SysNetResult result = sysSocketSend(s.clientSocket, bytes, static_cast<size_t>(length), netWake, peerSilenceMs);
   s.lastSendResult = result == SNR_OK ? length : -1;
   if (result == SNR_OK) return 0;
   s.clientSocket.close();
@@ -77,7 +78,7 @@ int32_t clientConnect(const std::string& host, const char* port) {
 
 int32_t clientSend(const void* bytes, int32_t length) {
   ClientSocket& c = clientSocket;
-  const bool sent = length >= 0 && sysSocketSend(c.socket, bytes, static_cast<size_t>(length), netWake) == SNR_OK;
+  const bool sent = length >= 0 && sysSocketSend(c.socket, bytes, static_cast<size_t>(length), netWake, peerSilenceMs) == SNR_OK;
   c.lastResult = sent ? length : -1;
   if (sent) return 0;
   c.socket.close();

@@ -43,8 +43,10 @@ extern SysWake netWake;
 
 void initSockets();
 
+// Binds the port and listens, so that a port another program holds is known
+// before anyone waits on it.
 int32_t serverBind(const char* port);
-// Listens, then waits for one client; the listening socket is closed after.
+// Waits for one client on the listening socket, which is closed after.
 int32_t serverListenAccept();
 int32_t serverSend(const void* bytes, int32_t length);
 // With a client: ends our sending, closes the connection and clears connected.

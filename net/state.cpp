@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <condition_variable>
 #include <vector>
 
@@ -29,11 +30,17 @@ std::mutex netObjectMutex;
 std::string netEvents;
 std::mutex netEventMutex;
 std::atomic<uint8_t> netButtons{0};
+std::atomic<int32_t> listenFailure{LF_NONE};
 
 namespace {
 
 constexpr char kGoodbye[] = "?~!!";
 constexpr int kConnectAttempts = 10;
+// Between two connect attempts, so that ten of them cover a host that is
+// still starting (a refused connect fails at once): 100-ns units.
+constexpr int64_t kConnectSpacing = 4000000;
+// netEvents holds no more than this while the link cannot take it.
+constexpr size_t kMaxNetEvents = 32768;
 
 std::thread netThread;
 // Set by a stop; a thread checks it after each step that could outrun it.
@@ -82,7 +89,9 @@ void clearNetEvents() {
   netEvents.clear();
 }
 
+// Only a server's sounds are played again by its client.
 void echoSoundEvent(int id) {
+  if (netMode != NM_SERVER) return;
   std::string event = "^";
   appendInteger(event, id);
   sendNetEvent(event.c_str());
@@ -105,6 +114,8 @@ void runServer(std::string) { serverThreadProc(); }
 
 // ---- the server thread ----
 
+// A failed send and a failed receive both mean the client went away, and end
+// the link the same way.
 enum LinkEnd { LE_LEFT_SERVER, LE_SEND_FAILED, LE_GOODBYE };
 
 // How the wait for the peer's next whole message ended.
@@ -206,10 +217,24 @@ void startServerLink() {
   startMirrorLink(netMode == NM_SERVER);
 }
 
-// One link: true when the thread should listen again.
-bool serveOneClient() {
+// On screen and on standard error: the port cannot be listened on (most
+// often another game holds it).
+void reportListenFailure() {
+  listenFailure = sysSocketAddressInUse() ? LF_IN_USE : LF_OTHER;
+  std::fprintf(stderr, "nyxarion2: cannot listen on port %s: %s\n", linkPort, sysSocketErrorText());
+}
+
+// One link: true when the thread should listen again. The first link's port
+// was bound by the start; a later one binds it again here.
+bool serveOneClient(bool bound) {
   if (!enterMode(NM_OFF, NM_LISTENING) && netMode != NM_LISTENING) return false;
-  if (serverBind(linkPort) != 0 || serverListenAccept() != 0) {
+  if (!bound && serverBind(linkPort) != 0) {
+    reportListenFailure();
+    int32_t listening = NM_LISTENING;
+    netMode.compare_exchange_strong(listening, NM_OFF);
+    return false;
+  }
+  if (serverListenAccept() != 0) {
     serverSocket.listenSocket.close();
     int32_t listening = NM_LISTENING;
     netMode.compare_exchange_strong(listening, NM_OFF);
@@ -226,7 +251,7 @@ bool serveOneClient() {
   bool again = false;
   if (end == LE_LEFT_SERVER) {
     sendCompressed(kGoodbye);
-  } else if (end == LE_GOODBYE) {
+  } else {
     again = netPhase == NP_LOBBY && !stopRequested;
   }
   serverClose(serverSocket);
@@ -244,6 +269,7 @@ bool serveOneClient() {
 
 bool connectToServer(const std::string& host) {
   for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+    if (attempt > 0) waitOnWake(kConnectSpacing);
     if (netMode != NM_CONNECTING || stopRequested) return false;
     if (clientConnect(host, linkPort) == 0) return true;
   }
@@ -356,14 +382,22 @@ int32_t computeTickBudget() {
   return budget > 0 ? budget : 1;
 }
 
-void startServerThread() {
+bool startServerThread() {
   if (netThread.joinable()) stopNetworkThread();
+  listenFailure = LF_NONE;
+  if (serverBind(linkPort) != 0) {
+    reportListenFailure();
+    netMode = NM_OFF;
+    return false;
+  }
   netMode = NM_LISTENING;
   launch(runServer, std::string());
+  return true;
 }
 
 void startClientThread(const char* host) {
   if (netThread.joinable()) stopNetworkThread();
+  listenFailure = LF_NONE;
   serverHost = host ? host : "";
   netMode = NM_CONNECTING;
   launch(runClient, serverHost);
@@ -414,6 +448,9 @@ void markNetGameStart() {
 
 void sendNetEvent(const char* text) {
   std::lock_guard<std::mutex> hold(netEventMutex);
+  // A link that cannot send (a peer that does not read) must not let the
+  // events pile up without end: past the cap they are dropped.
+  if (netEvents.size() + std::strlen(text) > kMaxNetEvents) return;
   netEvents += text;
 }
 
@@ -429,8 +466,10 @@ void publishNetButtons() {
 }
 
 void serverThreadProc() {
-  while (serveOneClient()) {
-  }
+  // The start has bound the port for the first client.
+  bool bound = serverSocket.listenSocket.isOpen();
+  while (serveOneClient(bound)) bound = false;
+  serverSocket.listenSocket.close();  // a stop before the first accept leaves it bound
   int32_t listening = NM_LISTENING;
   netMode.compare_exchange_strong(listening, NM_OFF);
 }
@@ -443,6 +482,9 @@ void clientThreadProc(std::string host) {
     return;
   }
   postUnderWorldLock("Connected to server!");
+  // The server's rates hold for this link only: this game's own lobby keeps its own.
+  const int32_t ownTickRate = tickRate;
+  const int32_t ownBandwidth = bandwidth;
   {
     std::lock_guard<WorldLock> hold(worldLock);
     std::lock_guard<std::mutex> objects(netObjectMutex);
@@ -454,5 +496,7 @@ void clientThreadProc(std::string host) {
   netMode.store(NM_OFF);
   if (!serverSaidGoodbye) clientSend(kGoodbye, static_cast<int32_t>(sizeof kGoodbye - 1));
   clientClose(clientSocket);
+  tickRate = ownTickRate;
+  bandwidth = ownBandwidth;
   postUnderWorldLock("Disconnected from server");
 }

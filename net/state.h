@@ -65,8 +65,10 @@ extern std::mutex netEventMutex;
 // Resets the state, the clock and the event stream; start-up.
 void initNetState();
 // Starts the server thread, which listens for one client (stopping any
-// network thread first).
-void startServerThread();
+// network thread first). The port is bound and listened on before the thread
+// starts: false (and listenFailure set, a line on standard error) when it
+// cannot be, with no thread started.
+bool startServerThread();
 // Starts the client thread towards the host (a copy is kept).
 void startClientThread(const char* host);
 // Ends the network thread: NM_OFF, a wake for its waits, up to 2000 ms for it
@@ -86,6 +88,11 @@ void resetNetPhase();
 void markNetGameStart();
 // Appends an event to netEvents under netEventMutex.
 void sendNetEvent(const char* text);
+
+// Why this game could not listen for a client, for the multiplayer type
+// screen; cleared by the next start of a network thread.
+enum ListenFailure { LF_NONE = 0, LF_IN_USE = 1, LF_OTHER = 2 };
+extern std::atomic<int32_t> listenFailure;
 
 // The buttons the client sends (bits: Fire1, Fire2, Fire3, Pause), published
 // by the main thread once per update and read by the client thread.

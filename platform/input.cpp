@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/clamp.h"
+#include "core/game_state.h"
 #include "frontend/menu.h"
 #include "net/state.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
 #include "render/textures.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 
 uint8_t keyDown[256] = {};
@@ -178,12 +179,6 @@ void clearMousePlayerFlags() {
 }
 
 bool isSteeringState(int32_t state) { return state == GS_PLAYING || state == GS_STAGE_INTRO; }
-
-int clampInt(int value, int low, int high) {
-  if (value < low) return low;
-  if (value > high) return high;
-  return value;
-}
 
 }  // namespace
 

@@ -9,12 +9,6 @@
 
 #include "platform/input.h"
 #include "platform/system/sys_window.h"
-#include "render/environment.h"
-#include "render/fonts.h"
-#include "render/layout.h"
-#include "render/meshes.h"
-#include "render/shaders.h"
-#include "render/textures.h"
 
 const Resolution resolutions[kResolutionCount] = {
     {640, 480},   {800, 600},   {1024, 768},  {1152, 864},  {1280, 960},  {1280, 1024}, {1600, 1200},
@@ -61,11 +55,14 @@ void failCreation(const char* text) {
   sysMessageBox(text, "ERROR", SBI_WARNING);
 }
 
+ContextContents contextContents;
+
 // The video settings of the last window that came up whole, with the
 // multisample count it really got.
 struct VideoValues {
   int32_t resolutionIndex, width, height, windowed, vSyncMode, aaSamples;
-  int32_t anisotropy, textureDetail, viewDistance, enableS3TC;
+  int32_t contentSettings[kContentSettingCount];
+  int32_t viewDistance;
   uint8_t shadersEnabled;
 };
 VideoValues lastWorkingVideo = {};
@@ -74,8 +71,9 @@ bool multisampleInUse() { return multisampleFound && aaSamples >= 2; }
 
 void rememberWorkingVideo() {
   lastWorkingVideo = {resolutionIndex, windowWidth, windowHeight, windowed, vSyncMode,
-                      multisampleInUse() ? aaSamples : 1, anisotropy, textureDetail, viewDistance,
-                      enableS3TC, shadersEnabled};
+                      multisampleInUse() ? aaSamples : 1, {}, viewDistance, shadersEnabled};
+  for (int i = 0; i < kContentSettingCount; ++i)
+    if (contextContents.settings[i]) lastWorkingVideo.contentSettings[i] = *contextContents.settings[i];
 }
 
 void restoreWorkingVideo() {
@@ -86,10 +84,9 @@ void restoreWorkingVideo() {
   windowed = v.windowed;
   vSyncMode = v.vSyncMode;
   aaSamples = v.aaSamples;
-  anisotropy = v.anisotropy;
-  textureDetail = v.textureDetail;
+  for (int i = 0; i < kContentSettingCount; ++i)
+    if (contextContents.settings[i]) *contextContents.settings[i] = v.contentSettings[i];
   viewDistance = v.viewDistance;
-  enableS3TC = v.enableS3TC;
   shadersEnabled = v.shadersEnabled;
 }
 
@@ -134,10 +131,7 @@ SysWindowResult openWindow() {
 
 void releaseGLResources() {
   if (!fontsBuilt) return;
-  deleteFonts();
-  deleteAllMeshes();
-  deleteAllTextures();
-  deleteShaders();
+  if (contextContents.empty) contextContents.empty();
   fontsBuilt = 0;
 }
 
@@ -153,7 +147,7 @@ bool recreateWindow() {
   fullscreen = windowed == 0 ? 1 : 0;
   multisampleFound = 0;
   if (!createWindow(false)) return false;
-  rebuildTerrain();
+  if (contextContents.recreated) contextContents.recreated();
   return true;
 }
 
@@ -170,7 +164,7 @@ bool createWindow(bool askForWindowed) {
     return false;
   }
   if (!multisampleFound && aaSamples > 1 && chooseMultisampleFormat(aaSamples)) {
-    showSplashScreen(1);
+    if (contextContents.splash) contextContents.splash();
     destroyGLWindow();
     return createWindow(askForWindowed);
   }
@@ -234,12 +228,12 @@ void resizeGLScene(int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 1.0, viewDistance * 100.0);
+  gluPerspective(kViewAngleY, static_cast<double>(width) / static_cast<double>(height), 1.0, viewDistance * 100.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 
-bool initGL() {
+void applyContextDefaults() {
   glShadeModel(GL_SMOOTH);
   glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
   glClearDepth(1.0);
@@ -248,8 +242,14 @@ bool initGL() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
   glDisable(GL_MULTISAMPLE);
+}
+
+void setContextContents(const ContextContents& contents) { contextContents = contents; }
+
+bool initGL() {
+  applyContextDefaults();
+  glCullFace(GL_BACK);
 
   glActiveTexture(GL_TEXTURE1);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
@@ -263,37 +263,7 @@ bool initGL() {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 
   initFailureDetail.clear();
-  try {
-    if (resolutionIndex == 5)
-      buildFonts(30, 60, 20);
-    else
-      buildFonts(windowHeight / 32, windowHeight / 16, windowHeight / 48);
-  } catch (const FontError& error) {
-    initFailureDetail = error.what();
-    return false;
-  }
-
-  glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-  glEnable(GL_RESCALE_NORMAL);
-  const GLfloat specular[] = {0.0f, 0.0f, 0.0f, 1.0f};
-  glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
-  glMaterialf(GL_FRONT, GL_SHININESS, 15.0f);
-  initLights();
-
-  const GLfloat fogColor[] = {0.5f, 0.5f, 0.6f, 1.0f};
-  glFogi(GL_FOG_MODE, GL_LINEAR);
-  glFogfv(GL_FOG_COLOR, fogColor);
-  glFogf(GL_FOG_DENSITY, 0.004f);
-  glHint(GL_FOG_HINT, GL_NICEST);
-  glFogf(GL_FOG_START, 40.0f);
-  glFogf(GL_FOG_END, 93.0f);
-
-  fontsBuilt = 1;
-  showSplashScreen(0);
-  if (!loadAllTextures()) return false;
-  buildDisplayLists();
-  if (shadersEnabled) loadShaders();
-  return true;
+  return !contextContents.fill || contextContents.fill(initFailureDetail);
 }
 
 bool hasExtensionWord(const char* list, const char* name) {

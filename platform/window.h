@@ -1,6 +1,7 @@
 // The game window, its GL context, display modes and multisample formats.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct Resolution {
   int32_t width;
@@ -16,6 +17,9 @@ extern int32_t windowed;  // the player's choice of windowed mode
 extern int32_t vSyncMode;  // 1 interval 1, 0 interval 0, -1 the driver's default
 extern int32_t aaSamples;
 extern int32_t viewDistance;  // far plane = viewDistance x 100
+// The perspective's vertical field of view (degrees); the width follows the
+// window's shape, so a wider window shows more of the world at the sides.
+constexpr double kViewAngleY = 45.0;
 extern uint8_t shadersEnabled;
 extern int32_t recreateWindowRequest;
 extern uint8_t windowActive;  // 0 while minimised
@@ -42,6 +46,22 @@ void destroyGLWindow();
 // when even they fail.
 bool recreateWindowIfRequested();
 void resizeGLScene(int width, int height);
+// What fills a new GL context and empties it before the window goes, set by
+// the top at start-up; each may be null.
+constexpr int kContentSettingCount = 4;
+struct ContextContents {
+  bool (*fill)(std::string& failure) = nullptr;  // false: the window fails, with the reason when known
+  void (*empty)() = nullptr;
+  void (*splash)() = nullptr;     // shown while the window is made again with multisampling
+  void (*recreated)() = nullptr;  // after the window was made again with new settings
+  // The contents' own settings that stand or fall with the window: kept with
+  // the last working video settings and brought back with them.
+  int32_t* settings[kContentSettingCount] = {};
+};
+void setContextContents(const ContextContents& contents);
+// The state every context starts from (also the splash screen's).
+void applyContextDefaults();
+// The context's base state, then the contents' fill.
 bool initGL();
 bool hasMultisampleExtension();
 bool chooseMultisampleFormat(int samples);

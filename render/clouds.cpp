@@ -2,10 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include "core/game_state.h"
 #include "platform/window.h"
 #include "render/layout.h"
 #include "render/textures.h"
-#include "world/game_state.h"
 
 int32_t clouds = CL_MOVING_HIGH;
 float cloudScrollU = 0.0f;

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/game_state.h"
 #include "platform/window.h"
 #include "render/clouds.h"
 #include "render/layout.h"
 #include "render/models/scenery_models.h"
 #include "render/shaders.h"
 #include "render/textures.h"
-#include "world/game_state.h"
 
 float scrollSpeed = 1.0f;
 EnvironmentRecord environmentRecord;

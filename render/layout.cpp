@@ -7,9 +7,6 @@
 
 #include "platform/window.h"
 #include "render/meshes.h"
-#include "world/game_setup.h"
-#include "world/game_state.h"
-#include "world/players.h"
 
 Pose cameraPose;
 float lightPos[3] = {0.0f, 20.0f, -10.0f};
@@ -23,9 +20,9 @@ void resetSunPosition() {
 namespace {
 
 // The lights of the two ships: a beam light and a hyper light each.
-constexpr GLenum kBeamLight[kShipCount] = {GL_LIGHT2, GL_LIGHT4};
-constexpr GLenum kHyperLight[kShipCount] = {GL_LIGHT3, GL_LIGHT5};
-constexpr GLfloat kHyperColour[kShipCount][4] = {{1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.25f, 1.0f}};
+constexpr GLenum kBeamLight[kGlowingShips] = {GL_LIGHT2, GL_LIGHT4};
+constexpr GLenum kHyperLight[kGlowingShips] = {GL_LIGHT3, GL_LIGHT5};
+constexpr GLfloat kHyperColour[kGlowingShips][4] = {{1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.25f, 1.0f}};
 // Ship lights sit just in front of the play plane.
 constexpr float kShipLightDepth = -18.0f;
 
@@ -34,13 +31,7 @@ void setLight(GLenum light, GLenum parameter, float a, float b, float c, float d
   glLightfv(light, parameter, values);
 }
 
-// The beam and hyper lights of one ship glow only while it plays and a beam or hyper mode runs.
-bool shipLightsOn(const PlayerObj& ship) {
-  const bool inPlay = gameState == GS_PLAYING || gameState == GS_PAUSED || gameState == GS_STAGE_INTRO;
-  return inPlay && (gameMode == GM_CLASSIC || ship.hyperActive == 1);
-}
-
-void updateBeamLight(GLenum light, const PlayerObj& ship) {
+void updateBeamLight(GLenum light, const ShipGlow& ship) {
   if (ship.laserTimer > 0.0f && ship.laserTimer <= 5.0f)
     setLight(light, GL_DIFFUSE, 0.5f, 0.0f, 0.0f, 1.0f);
   else if (ship.wideBeamTimer > 0.0f && ship.wideBeamTimer <= 30.0f)
@@ -55,9 +46,9 @@ void updateBeamLight(GLenum light, const PlayerObj& ship) {
   glEnable(light);
 }
 
-void updateHyperLight(int index, const PlayerObj& ship) {
+void updateHyperLight(int index, const ShipGlow& ship) {
   const GLenum light = kHyperLight[index];
-  if (ship.hyperActive != 1) {
+  if (!ship.hyper) {
     glDisable(light);
     return;
   }
@@ -66,15 +57,14 @@ void updateHyperLight(int index, const PlayerObj& ship) {
   glEnable(light);
 }
 
-void updateShipLights(int index) {
-  const bool played = index == 0 || playerCount == 2;
-  if (!played || !playerMng.players || !shipLightsOn(playerMng.players[index])) {
+void updateShipLights(int index, const ShipGlow& ship) {
+  if (!ship.lit) {
     glDisable(kBeamLight[index]);
     glDisable(kHyperLight[index]);
     return;
   }
-  updateBeamLight(kBeamLight[index], playerMng.players[index]);
-  updateHyperLight(index, playerMng.players[index]);
+  updateBeamLight(kBeamLight[index], ship);
+  updateHyperLight(index, ship);
 }
 
 }  // namespace
@@ -188,13 +178,12 @@ void initLights() {
   glDisable(GL_LIGHT6);
 }
 
-void updateLights() {
+void updateLights(const SceneLights& scene) {
   setLight(GL_LIGHT0, GL_POSITION, lightPos[0], lightPos[1], lightPos[2] + 2.0f, 1.0f);
   setLight(GL_LIGHT0, GL_DIFFUSE, 1.0f, 1.0f, 1.0f, 1.0f);
-  const bool environmentLight = environment == ENV_SPACE || (environment == ENV_DEFAULT && (level == 3 || level == 4));
-  if (environmentLight)
+  if (scene.stageLight)
     glEnable(GL_LIGHT6);
   else
     glDisable(GL_LIGHT6);
-  for (int index = 0; index < kShipCount; ++index) updateShipLights(index);
+  for (int index = 0; index < kGlowingShips; ++index) updateShipLights(index, scene.ships[index]);
 }

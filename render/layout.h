@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/tracks.h"
+#include "core/pose.h"
 
 // The camera, driven by cutscene tracks; only the backdrop and the clouds apply it.
 extern Pose cameraPose;
@@ -32,5 +32,19 @@ void applyCamera();
 void beginFarClip(float depth);
 void endFarClip();
 
+// What the lights show this frame, decided by the world: one ship's beam and
+// hyper glow, and the stage's own light beside the sun.
+struct ShipGlow {
+  bool lit = false;  // the ship plays and a beam or hyper mode runs
+  float x = 0.0f, y = 0.0f;
+  float laserTimer = 0.0f, wideBeamTimer = 0.0f, omegaTimer = 0.0f;
+  bool hyper = false;
+};
+constexpr int kGlowingShips = 2;
+struct SceneLights {
+  bool stageLight = false;
+  ShipGlow ships[kGlowingShips];
+};
+
 void initLights();
-void updateLights();
+void updateLights(const SceneLights& scene);

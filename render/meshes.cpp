@@ -10,10 +10,6 @@
 #include "render/scroller.h"
 #include "render/environment.h"
 #include "render/simple_models.h"
-#include "world/enemy_manager.h"
-#include "world/explosions.h"
-#include "world/players.h"
-#include "world/powerups.h"
 
 MeshSlot* meshTable = nullptr;
 int32_t meshTableSize = 0;
@@ -177,15 +173,24 @@ void deleteAllMeshes() {
   }
 }
 
+namespace {
+
+constexpr int kMaxDisplayListBuilders = 16;
+void (*displayListBuilders[kMaxDisplayListBuilders])() = {};
+int displayListBuilderCount = 0;
+
+}  // namespace
+
+void registerDisplayListBuilder(void (*builder)()) {
+  for (int i = 0; i < displayListBuilderCount; ++i)
+    if (displayListBuilders[i] == builder) return;
+  if (displayListBuilderCount < kMaxDisplayListBuilders) displayListBuilders[displayListBuilderCount++] = builder;
+}
+
 void buildDisplayLists() {
-  buildEnemyModels();
-  buildPowerUpLists();
+  for (int i = 0; i < displayListBuilderCount; ++i) displayListBuilders[i]();
   buildScrollerMeshes();
   compileQuadMesh(tunnelQuad, 0.1f, 0.1f, -0.1f, -0.1f, 4.0f, 0.1f, 0.9f);
-  buildExplosionQuads();
   rebuildTerrain();
-  buildPlayerQuadLists(playerMng);
-  if (playerMng.players)
-    for (int index = 0; index < kShipCount; ++index) playerMng.players[index].meshesDirty = 1;
   simpleShipList = compileSimpleModel(drawSimpleShipModel);
 }

@@ -53,4 +53,8 @@ void deleteMesh(int32_t& slotRef);
 void deleteAllMeshes();
 
 // Every display list of the game, after the textures (from initGL).
+// Topics above the renderer add the display lists they build to every (re)build
+// of the GL context, run first and in the order they registered; one
+// registered twice runs once.
+void registerDisplayListBuilder(void (*builder)());
 void buildDisplayLists();

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/game_state.h"
+#include "core/random.h"
 #include "render/environment.h"
 #include "render/meshes.h"
 #include "render/textures.h"
-#include "world/game_setup.h"
-#include "world/game_state.h"
-#include "world/random.h"
 
 int32_t scrollingScenery = 0;
 GameObj* scrollingParticles = nullptr;
@@ -134,12 +133,11 @@ void drawTunnel() {
   glDisable(GL_BLEND);
 }
 
-void drawScrollingParticles() {
+void drawScrollingParticles(bool dimmed) {
   if (scrollingScenery != 1) return;
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
-  const bool dim = level == 3 || level == 4 || environment == ENV_SPACE;
-  const GLubyte shade = dim ? 128 : 255;
+  const GLubyte shade = dimmed ? 128 : 255;
   glColor4ub(shade, shade, shade, 255);
   glBindTexture(GL_TEXTURE_2D, textures[TEX_STAR]);
   drawLiving(scrollingParticles);

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/objects.h"
+#include "core/objects.h"
 
 // One streak. Its position is in eye coordinates, drawn as is (no play-plane z shift).
 class ScrollingParticle : public GameObj {
@@ -61,4 +61,5 @@ void updateTunnelParticles(float dt);
 void spawnTunnelParticles(float dt);
 void updateTunnel(float dt);
 void drawTunnel();
-void drawScrollingParticles();
+// Half bright when `dimmed` (the dark stages and space).
+void drawScrollingParticles(bool dimmed);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/system/sys_window.h"
+#include "platform/window.h"
 
 unsigned int textures[kTextureCount] = {};
 int32_t textureDetail = 4;
@@ -354,17 +355,7 @@ void showSplashScreen(int setupState) {
   }
   uploadTexture(name, TR_INTERFACE_COLOR, width, height, hasAlpha, pixels.data(), queryTextureCaps());
 
-  if (setupState) {
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_MULTISAMPLE);
-  }
+  if (setupState) applyContextDefaults();
 
   for (int frame = 0; frame < 10; ++frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

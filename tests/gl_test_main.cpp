@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "platform/system/sys_window.h"
+#include "render/context_contents.h"
 #include "tests/gl_context.h"
+#include "world/display_lists.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ class GlEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     std::filesystem::current_path(NX2_GAME_DIR);
+    registerWorldDisplayLists();
+    registerContextContents();
     ASSERT_EQ(sysCreateWindow("Nyxarion 2 test", kGlTestWidth, kGlTestHeight, false, SysPixelFormat()), SWR_OK);
   }
   void TearDown() override {

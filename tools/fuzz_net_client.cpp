@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   modeVariant = 0;
   difficulty = DIFF_PILOT;
   bandwidth = 100000;
+  tickRate = 30;
+  netPhase = NP_STARTED;
+  killCount = 0;
   particles = 0.2f;
   std::vector<uint8_t> packed(data + 1, data + size);
   if (data[0] & 1) {
@@ -58,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(gameMode >= GM_CLASSIC && gameMode <= GM_MISSION && (modeVariant == 0 || modeVariant == 1));
   require(difficulty >= DIFF_TRAINING && difficulty <= DIFF_VETERAN);
   require(bandwidth >= 10000 && bandwidth <= 150000);
+  require(tickRate == 20 || tickRate == 30 || tickRate == 60);
+  require(netPhase >= NP_LOBBY && netPhase <= NP_PAUSED);
+  require(killCount >= 0 && killCount <= (1 << 24));
   require(std::isfinite(cameraPose.x) && std::isfinite(cameraPose.rotZ));
   require(serverRecordsStart(buffer.data(), length) <= length);
   clearWorld();

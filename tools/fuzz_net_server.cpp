@@ -20,6 +20,7 @@ void require(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!playerMng.players) initPlayerMng();
   netMode = NM_SERVER;
+  netPhase = size % 2 ? NP_LOBBY : NP_STARTED;  // in the lobby and in play
   {
     std::lock_guard<WorldLock> hold(worldLock);  // as the server thread parses
     parseClientMessage(reinterpret_cast<const char*>(data), size);
@@ -28,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(ship.shipClass >= 0 && ship.shipClass < kShipClassCount);
   require(std::isfinite(ship.x) && std::isfinite(ship.y) && std::isfinite(ship.z));
   require(std::isfinite(ship.rotX) && std::isfinite(ship.rotY) && std::isfinite(ship.rotZ));
+  require(std::fabs(ship.x) <= 1000.0f && std::fabs(ship.y) <= 1000.0f && std::fabs(ship.z) <= 1000.0f);
+  require(std::fabs(ship.rotX) < 360.0f && std::fabs(ship.rotY) < 360.0f && std::fabs(ship.rotZ) < 360.0f);
+  require(netPhase >= NP_LOBBY && netPhase <= NP_PAUSED);
   require(messageCount() <= kMaxMessages);
   initMessageMng();
   return 0;

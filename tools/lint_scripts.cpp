@@ -4,6 +4,7 @@
 // make an enemy, a boss, a fly-in or a cutscene misbehave. Exit status 1 when
 // anything is reported.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/window.h"
 #include "render/fonts.h"
+#include "render/models/enemy_models.h"
 #include "world/boss.h"
 #include "world/cutscene_scripts.h"
 #include "world/dialogue_box.h"
+#include "world/enemies.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
@@ -78,6 +82,28 @@ void checkDefinitions(const EnemyDef* defs, ScriptNotes& notes, const std::strin
     checkMotionKeys(def->moveKeys, "movement script", def->id, notes, defsName);
     checkMotionKeys(def->rotateKeys, "rotation script", def->id, notes, defsName);
     checkFireKeys(def->fireKeys, "definition " + std::to_string(def->id), notes, defsName);
+  }
+}
+
+// --- Skins ---
+
+// A skin whose texture slot receives no image draws its model solid black.
+void checkSkinImages(const EnemyDef* defs, const std::string& folder, ScriptNotes& notes) {
+  const auto blank = [](int32_t skin) { return skin >= 1 && skin <= 13 && !skinHasImage(skin); };
+  for (const EnemyDef* def = defs; def; def = def->next)
+    if (blank(def->skin))
+      notes.push_back({folder + "/enemydefs.dat", 0, "definition " + std::to_string(def->id) + ": skin " +
+                                                        std::to_string(def->skin) +
+                                                        " has no image, so the enemy is drawn solid black"});
+  // A boss wears its table skin unless bossdefs.dat gives it another.
+  for (int32_t boss = 1; boss <= 4; ++boss) {
+    BossLook look = bossTableLook(2 * boss, DIFF_TRAINING);
+    std::ifstream file(folder + "/bossdefs.dat");
+    if (file) applyBossDefinitions(file, boss, look);
+    if (blank(look.skin))
+      notes.push_back({folder + "/bossdefs.dat", 0, "boss " + std::to_string(boss) + ": skin " +
+                                                       std::to_string(look.skin) +
+                                                       " has no image, so the boss is drawn solid black"});
   }
 }
 
@@ -148,6 +174,9 @@ void checkLevelFiles(const std::string& folder, const EnemyDef* defs, ScriptNote
 
 // --- Boss files and keyframe tracks ---
 
+// A position key's 999 takes a ship's own x or y.
+constexpr float kShipCoordinate = 999.0f;
+
 bool exists(const std::string& path) { return std::filesystem::is_regular_file(path); }
 
 // Every key of a track file: eases, negative durations, and the keys' total.
@@ -214,6 +243,202 @@ void checkBossDefinitions(const std::string& path, ScriptNotes& notes) {
   }
 }
 
+// --- The boss on screen ---------------------------------------------------------
+
+// Every window shows the same height of the play plane, and a wider one more
+// at the sides, so the boss must fit the narrowest window the game offers
+// (1280x1024, 5:4); then it fits 4:3 and 16:9 as well.
+constexpr float kPlayDepth = 20.0f;     // the world is drawn at z - 20
+constexpr float kShipRangeX[2] = {-9.0f, 7.0f};
+constexpr float kShipRangeY[2] = {-5.0f, 7.0f};
+constexpr int kTurnSteps = 8;  // samples between two rotation keys
+
+float aspectOf(const Resolution& r) { return static_cast<float>(r.width) / static_cast<float>(r.height); }
+
+const Resolution& narrowestWindow() {
+  const Resolution* narrowest = &resolutions[0];
+  for (const Resolution& r : resolutions)
+    if (aspectOf(r) < aspectOf(*narrowest)) narrowest = &r;
+  return *narrowest;
+}
+
+struct Vec3 {
+  float x, y, z;
+};
+
+// The mesh's vertices at the boss's drawing scale.
+std::vector<Vec3> bossVertices(int32_t model, float size) {
+  std::vector<Vec3> out;
+  const MeshDesc& mesh = enemyModelMesh(model);
+  if (!mesh.vertices || !mesh.vertexIndices) return out;
+  int32_t count = 0;
+  for (int32_t c = 0; c < mesh.cornerCount; ++c) count = std::max(count, mesh.vertexIndices[c] + 1);
+  const float s = size * kBossDrawScale;
+  for (int32_t v = 0; v < count; ++v)
+    out.push_back({static_cast<float>(mesh.vertices[3 * v]) * s, static_cast<float>(mesh.vertices[3 * v + 1]) * s,
+                   static_cast<float>(mesh.vertices[3 * v + 2]) * s});
+  return out;
+}
+
+// As the boss draws: about z by rotZ, then y by rotY, then x by rotX.
+Vec3 turned(const Vec3& v, const Vec3& angles) {
+  const float toRad = 0.017453292f;
+  const float cx = std::cos(angles.x * toRad), sx = std::sin(angles.x * toRad);
+  const float cy = std::cos(angles.y * toRad), sy = std::sin(angles.y * toRad);
+  const float cz = std::cos(angles.z * toRad), sz = std::sin(angles.z * toRad);
+  const Vec3 a = {v.x, v.y * cx - v.z * sx, v.y * sx + v.z * cx};
+  const Vec3 b = {a.x * cy + a.z * sy, a.y, -a.x * sy + a.z * cy};
+  return {b.x * cz - b.y * sz, b.x * sz + b.y * cz, b.z};
+}
+
+// Every turn the fight loop passes through: from where the entrance left the
+// boss, along each key and round the loop again. Without a loop the boss
+// keeps the 90-degree turn about x it is drawn with.
+std::vector<Vec3> fightTurns(const MotionKey* intro, const MotionKey* loop) {
+  if (!loop || !loop->next) return {{90.0f, 0.0f, 0.0f}};
+  Vec3 from = {0.0f, 0.0f, 0.0f};
+  for (const MotionKey* key = intro ? intro->next : nullptr; key; key = key->next) from = {key->x, key->y, key->z};
+  std::vector<Vec3> turns{from};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const MotionKey* key = loop->next; key; key = key->next) {
+      const Vec3 to = {key->x, key->y, key->z};
+      for (int step = 1; step <= kTurnSteps; ++step) {
+        const float t = static_cast<float>(step) / kTurnSteps;
+        turns.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t});
+      }
+      from = to;
+    }
+  return turns;
+}
+
+// The share of a key's change an ease has made at time t (0 to 1) of the key.
+float easedShare(int32_t ease, float t) {
+  const float p = t * 1.570795f;
+  switch (ease) {
+    case 0: return t;
+    case 1: return 1.0f - std::cos(p);
+    case 2: return 0.5f - 0.5f * std::cos(2.0f * p);
+    case -1: return std::sin(p);
+    default: return 0.0f;  // the axis is not written
+  }
+}
+
+// The places the fight loop takes the boss's centre through, sampled along
+// every key from where the entrance left it and round the loop again. A 999
+// is anywhere a ship can be: both ends of the ships' range stand for it.
+std::vector<Vec3> fightCentres(const MotionKey* loop, const Vec3& start) {
+  constexpr int kSteps = 16;
+  std::vector<Vec3> centres;
+  std::vector<float> from[3] = {{start.x}, {start.y}, {start.z}};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const MotionKey* key = loop->next; key; key = key->next) {
+      const float target[3] = {key->x, key->y, key->z};
+      const int32_t ease[3] = {key->easeX, key->easeY, key->easeZ};
+      std::vector<float> to[3];
+      for (int a = 0; a < 3; ++a) {
+        if (target[a] != kShipCoordinate)
+          to[a] = {target[a]};
+        else if (a == 2)
+          to[a] = {0.0f};
+        else
+          to[a] = {a == 0 ? kShipRangeX[0] : kShipRangeY[0], a == 0 ? kShipRangeX[1] : kShipRangeY[1]};
+        if (ease[a] < -1 || ease[a] > 2) to[a] = from[a];
+      }
+      for (int step = 0; step <= kSteps; ++step) {
+        const float t = static_cast<float>(step) / kSteps;
+        std::vector<float> at[3];
+        for (int a = 0; a < 3; ++a)
+          for (float f : from[a])
+            for (float g : to[a]) at[a].push_back(f + (g - f) * easedShare(ease[a], t));
+        for (float x : at[0])
+          for (float y : at[1])
+            for (float z : at[2]) centres.push_back({x, y, z});
+      }
+      for (int a = 0; a < 3; ++a) from[a] = to[a];
+    }
+  return centres;
+}
+
+// How far past the window's edges the boss reaches, as a share of the half
+// width and half height (0 when it stays inside).
+struct Overreach {
+  float right = 0.0f, left = 0.0f, top = 0.0f, bottom = 0.0f;
+};
+Overreach bossOverreach(const std::vector<Vec3>& vertices, const std::vector<Vec3>& turns,
+                        const std::vector<Vec3>& centres, float aspect) {
+  const float halfY = static_cast<float>(std::tan(kViewAngleY * 0.5 * 3.14159265358979 / 180.0));
+  const float halfX = halfY * aspect;
+  Overreach o;
+  std::vector<Vec3> shape(vertices.size());
+  for (const Vec3& angles : turns) {
+    for (size_t v = 0; v < vertices.size(); ++v) shape[v] = turned(vertices[v], angles);
+    for (const Vec3& c : centres)
+      for (const Vec3& t : shape) {
+        const float depth = kPlayDepth - (c.z + t.z);
+        if (depth <= 0.0f) continue;
+        const float sx = (c.x + t.x) / (depth * halfX), sy = (c.y + t.y) / (depth * halfY);
+        o.right = std::max(o.right, sx - 1.0f);
+        o.left = std::max(o.left, -sx - 1.0f);
+        o.top = std::max(o.top, sy - 1.0f);
+        o.bottom = std::max(o.bottom, -sy - 1.0f);
+      }
+  }
+  return o;
+}
+
+std::string overreachText(const Overreach& o) {
+  std::string text;
+  const auto add = [&](float share, const char* edge) {
+    if (share <= 0.0f) return;
+    char part[64];
+    std::snprintf(part, sizeof part, "%s%s by %.0f%%", text.empty() ? "" : ", ", edge, std::ceil(share * 100.0f));
+    text += part;
+  };
+  add(o.right, "the right edge");
+  add(o.left, "the left edge");
+  add(o.top, "the top");
+  add(o.bottom, "the bottom");
+  return text;
+}
+
+// Boss `n`'s fight loop with its mesh at its size and its turns: the whole
+// boss stays on screen through the fight. The entrance may come from off
+// screen.
+void checkBossOnScreen(const std::string& folder, int n, ScriptNotes& notes) {
+  const std::string base = folder + "/Bosses/boss" + std::to_string(n);
+  ScriptNotes ignored;  // the keys' own faults are reported with the files
+  MotionKey* const loop = readTrackFile(base + ".mvm", ignored);
+  float total = 0.0f;
+  for (const MotionKey* key = loop ? loop->next : nullptr; key; key = key->next) total += key->duration;
+  // A loop of no time is not followed (reported with the file).
+  if (total <= 0.0f) {
+    freeMotionKeys(loop);
+    return;
+  }
+  BossLook look = bossTableLook(2 * n, DIFF_TRAINING);
+  std::ifstream definitions(folder + "/bossdefs.dat");
+  if (definitions.is_open()) applyBossDefinitions(definitions, n, look);
+  MotionKey* const entrance = readTrackFile(base + ".int", ignored);
+  MotionKey* const intro = readTrackFile(base + ".iro", ignored);
+  MotionKey* const turnsLoop = readTrackFile(base + ".rot", ignored);
+  // Without an entrance the boss slides in to (8, 1, 0) and starts there.
+  Vec3 start = {8.0f, 1.0f, 0.0f};
+  for (const MotionKey* key = entrance ? entrance->next : nullptr; key; key = key->next)
+    start = {key->x, key->y, key->z == kShipCoordinate ? 0.0f : key->z};
+  const Resolution& window = narrowestWindow();
+  const std::string off = overreachText(bossOverreach(bossVertices(look.modelVariant, look.size),
+                                                      fightTurns(intro, turnsLoop), fightCentres(loop, start),
+                                                      aspectOf(window)));
+  if (!off.empty())
+    notes.push_back({base + ".mvm", 0,
+                     "in its fight the boss passes " + off + " of a " + std::to_string(window.width) + "x" +
+                         std::to_string(window.height) + " window"});
+  freeMotionKeys(loop);
+  freeMotionKeys(entrance);
+  freeMotionKeys(intro);
+  freeMotionKeys(turnsLoop);
+}
+
 // The bosses' intro and loop tracks, firing scripts and definitions.
 int checkBosses(const std::string& folder, ScriptNotes& notes) {
   int files = 0;
@@ -233,13 +458,12 @@ int checkBosses(const std::string& folder, ScriptNotes& notes) {
     }
     if (exists(base + ".fir")) ++files;
     checkBossFiring(base + ".fir", notes);
+    checkBossOnScreen(folder, n, notes);
   }
   return files;
 }
 
 // --- Cutscenes ----------------------------------------------------------------
-
-constexpr float kShipCoordinate = 999.0f;
 
 // A ship track's target of 999 sends the ship to a ship's own place: a slip in
 // a scripted flight.
@@ -353,6 +577,43 @@ int lintCutsceneScripts(const std::string& folder, const std::vector<BoxMeasure>
   return files;
 }
 
+// How long a level's script runs: every record's delay counts on every
+// difficulty, and the area cannot end before the last one has passed.
+bool levelScriptLength(const std::string& path, float& length) {
+  std::ifstream file(path);
+  if (!file) return false;
+  ScriptReader reader(file);
+  LevelFileRecord record;
+  length = 0.0f;
+  for (int number = 1; readLevelRecord(reader, record, path, number, nullptr) == LR_READ; ++number)
+    length += record.delay;
+  return true;
+}
+
+// A level cutscene is stopped when its area ends (the next area's intro, or
+// the boss's arrival, which skips it): a line still showing then is cut off,
+// and the lines after it never show.
+void checkLevelDialogueTiming(const std::string& folder, ScriptNotes& notes) {
+  for (int n = 1; n <= kLevelCount; ++n) {
+    float length = 0.0f;
+    const std::string dialogue = folder + "/Cutscenes/level" + std::to_string(n) + ".dlg";
+    if (!exists(dialogue) || !levelScriptLength(levelPath(folder, n), length)) continue;
+    std::ifstream in(dialogue);
+    ScriptReader reader(in);
+    DialogueRecord record;
+    float start = 0.0f;
+    for (int number = 1; readDialogueRecord(reader, record, nullptr, dialogue); ++number) {
+      if (record.duration > 0.0f && start + record.duration > length) {
+        char text[160];
+        std::snprintf(text, sizeof text, "record %d shows from %.1f s to %.1f s, past the %.1f s of area %d's script",
+                      number, start / 60.0f, (start + record.duration) / 60.0f, length / 60.0f, n);
+        notes.push_back({dialogue, 0, text});
+      }
+      start += record.delay;
+    }
+  }
+}
+
 // The dialogue font at the game's sizes for the two heights (a 32nd of the height).
 std::vector<BoxMeasure> measureBoxes(const char* fontFile) {
   std::vector<BoxMeasure> boxes;
@@ -408,6 +669,7 @@ int main(int argc, char** argv) {
   EnemyDef* const defs = readEnemyDefinitions(folder, &notes);
   checkDefinitions(defs, notes, folder + "/enemydefs.dat");
   checkLevelFiles(folder, defs, notes);
+  checkSkinImages(defs, folder, notes);
   int count = 0;
   for (const EnemyDef* def = defs; def; def = def->next) ++count;
   freeEnemyDefinitions(defs);
@@ -420,6 +682,7 @@ int main(int argc, char** argv) {
     if (boxes.empty()) notes.push_back({argv[2], 0, "the font does not load, so no dialogue line is measured"});
   }
   const int scriptFiles = lintCutsceneScripts(folder, boxes, notes);
+  checkLevelDialogueTiming(folder, notes);
   for (const ScriptNote& n : notes) {
     if (n.line > 0)
       std::printf("%s:%d: %s\n", n.file.c_str(), n.line, n.text.c_str());

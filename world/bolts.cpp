@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
+#include "core/random.h"
 #include "net/mirrors.h"
 #include "net/protocol.h"
 #include "net/state.h"
@@ -16,9 +18,7 @@
 #include "world/enemy_manager.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/level_script.h"
-#include "world/random.h"
 #include "world/shake.h"
 #include "world/ship_control.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/objects.h"
 #include "platform/input.h"
-#include "world/objects.h"
 #include "world/players.h"
 
 enum BoltKind { BK_NORMAL = 1, BK_CHARGE = 2, BK_SUPER = 3 };

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
+#include "core/random.h"
 #include "frontend/transition.h"
 #include "render/layout.h"
 #include "render/meshes.h"
@@ -16,9 +18,7 @@
 #include "world/enemy_shots.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
-#include "world/random.h"
 #include "world/shake.h"
 
 namespace {
@@ -28,7 +28,6 @@ constexpr float kEntryY = 1.0f;
 // Where a boss that slides in stops and starts its loops.
 constexpr float kFightX = 8.0f;
 constexpr float kSlideSpeed = 0.08f;
-constexpr float kDrawScale = 2.5f;
 constexpr float kKillScore = 100.0f;
 constexpr char kDefinitionsPath[] = "Levels/bossdefs.dat";
 
@@ -293,8 +292,8 @@ void BossObj::draw() {
   const bool flashing = hitFlash->time > 0.0f;
   if (models != 0) {
     if (skinTextureSlot(skin) >= 0) glBindTexture(GL_TEXTURE_2D, skinTexture(skin));
-    drawMeshCulled(model, size * kDrawScale, x, y, z);
-    if (flashing) drawMeshGlowing(model, size * kDrawScale);
+    drawMeshCulled(model, size * kBossDrawScale, x, y, z);
+    if (flashing) drawMeshGlowing(model, size * kBossDrawScale);
   } else {
     glCallList(simpleModel);
     if (flashing) drawListGlowing(simpleModel);

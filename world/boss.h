@@ -37,6 +37,9 @@ BossLook bossTableLook(int32_t forLevel, int32_t forDifficulty);
 // (later records win); a record cut short is dropped whole.
 void applyBossDefinitions(std::istream& in, int32_t number, BossLook& look);
 
+// The boss's mesh is drawn at its size times this.
+constexpr float kBossDrawScale = 2.5f;
+
 // How long the death sequence runs (frame units).
 constexpr float kBossDeathLength = 120.0f;
 

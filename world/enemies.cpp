@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "audio/sound.h"
+#include "core/random.h"
 #include "net/mirrors.h"
 #include "net/state.h"
 #include "render/meshes.h"
@@ -18,7 +20,6 @@
 #include "world/game_setup.h"
 #include "world/players.h"
 #include "world/powerups.h"
-#include "world/random.h"
 #include "world/tracks.h"
 
 namespace {
@@ -96,8 +97,28 @@ int skinTextureSlot(int32_t skin) { return (skin >= 1 && skin <= 13) ? kSkins[sk
 
 int32_t skinExplosionKind(int32_t skin) { return (skin >= 1 && skin <= 13) ? kSkins[skin - 1].explosionKind : 3; }
 
-uint32_t skinTexture(int32_t skin) {
+bool skinHasImage(int32_t skin) {
   const int slot = skinTextureSlot(skin);
+  return std::any_of(std::begin(textureFiles), std::end(textureFiles),
+                     [slot](const TextureFile& file) { return file.slot == slot; });
+}
+
+int32_t skinStandIn(int32_t skin) {
+  // Five slots have a name and no image; an enemy wearing one would be drawn
+  // as a black silhouette (the fixed kinds pick some of them themselves), so
+  // it borrows the look our own data gives the definitions that named them.
+  switch (skin) {
+    case ES_BIG_ENEMY2: return ES_ENEMYC2;
+    case ES_BIG_ENEMY3: return ES_BIG_ENEMY8;
+    case ES_BIG_ENEMY4: return ES_ENEMYC;
+    case ES_BIG_ENEMY5: return ES_ENEMYC2;
+    case ES_BIG_ENEMY7: return ES_BIG_ENEMY1;
+    default: return skin;
+  }
+}
+
+uint32_t skinTexture(int32_t skin) {
+  const int slot = skinTextureSlot(skinStandIn(skin));
   return slot < 0 ? 0u : textures[slot];
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "world/objects.h"
+#include "core/objects.h"
 
 struct EnemyDef;
 struct FireKey;
@@ -31,7 +31,13 @@ enum EnemySkin {
 int skinTextureSlot(int32_t skin);
 // Explosion kind of a skin: 1 green, 2 grey, 3 red.
 int32_t skinExplosionKind(int32_t skin);
-// The GL texture name bound for a skin (0 for none).
+// Whether the skin's texture slot receives an image: skins 7 to 10 and 12 name
+// slots without one, and a model bound to such a slot draws solid black.
+bool skinHasImage(int32_t skin);
+// The skin whose image is drawn for a skin: itself, or for one without an
+// image a skin that has one (the explosion kind stays the skin's own).
+int32_t skinStandIn(int32_t skin);
+// The GL texture name bound for a skin (0 for none), through its stand-in.
 uint32_t skinTexture(int32_t skin);
 
 // What every enemy (and the boss) holds for collisions, scoring, drawing and

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "platform/window.h"
 #include "render/models/enemy_models.h"
 #include "render/shaders.h"
@@ -13,7 +14,6 @@
 #include "world/enemy_shots.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/level_script.h"
 #include "world/spawner.h"
 
@@ -139,3 +139,5 @@ void buildEnemyModels() {
   enemyMng.simpleModels[2] = compileSimpleModel(drawSimpleEnemyCModel);
   enemyMng.simpleModels[3] = compileSimpleModel(drawSimpleBossModel);
 }
+
+int32_t bossState() { return enemyMng.boss ? enemyMng.boss->state : BS_NONE; }

@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "core/objects.h"
 #include "render/meshes.h"
 #include "world/enemy_scripts.h"
-#include "world/objects.h"
 
 class BossObj;
 class PlayerObj;
@@ -63,3 +63,5 @@ void drawEnemies();
 void clearEnemyLists(EnemyMng& mng);
 // The enemy meshes and low-detail lists, made while the display lists are built.
 void buildEnemyModels();
+// The boss's state, BS_NONE while there is no boss.
+int32_t bossState();

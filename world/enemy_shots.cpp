@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "net/mirrors.h"
 #include "net/state.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "world/enemies.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 #include "world/ship_control.h"
 

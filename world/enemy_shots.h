@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/objects.h"
+#include "core/objects.h"
 #include "world/tracks.h"
 
 class PlayerObj;

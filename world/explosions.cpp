@@ -6,14 +6,14 @@
 #include <cmath>
 #include <vector>
 
+#include "core/game_state.h"
+#include "core/random.h"
 #include "net/protocol.h"
 #include "render/environment.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
-#include "world/random.h"
 
 float particles = 2.0f;
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/objects.h"
+#include "core/objects.h"
 
 // The "Particles" setting: 0, 0.5, 1, 2 or 4.
 extern float particles;

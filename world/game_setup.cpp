@@ -10,3 +10,5 @@ int32_t stageNumber = 1;
 int32_t killCount = 0;
 int32_t scoreCategory = 0;
 int32_t environment = ENV_DEFAULT;
+
+bool streaksDimmed() { return level == 3 || level == 4 || environment == ENV_SPACE; }

@@ -16,3 +16,6 @@ extern int32_t stageNumber;
 extern int32_t killCount;
 extern int32_t scoreCategory;
 extern int32_t environment;  // Environment: acts on the lights, the streaks and the network header
+
+// The scrolling streaks are drawn half bright on the dark stages and in space.
+bool streaksDimmed();

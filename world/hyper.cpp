@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/transition.h"
 #include "net/protocol.h"
 #include "net/state.h"
@@ -17,7 +18,6 @@
 #include "world/enemies.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/level_script.h"
 #include "world/players.h"
 #include "world/shake.h"

@@ -6,13 +6,13 @@
 #include <limits>
 #include <optional>
 
+#include "core/game_state.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"
 #include "world/boss.h"
 #include "world/enemies.h"
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 #include "world/spawner.h"
 #include "world/stages.h"
@@ -132,7 +132,6 @@ void fillRecord(int32_t type, const FieldValue* v, LevelFileRecord& r) {
   }
 }
 
-int32_t bossState() { return enemyMng.boss ? enemyMng.boss->state : BS_NONE; }
 
 // Models=Detailed: the enemy meshes for 1 to 20 (only 1 to 13 have one), the
 // first ship's hull from 21; Models=Simple: the low-detail list by range.

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/online_name.h"
 #include "net/protocol.h"
 #include "net/state.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
-#include "world/game_state.h"
 
 MessageMng messageMng;
 

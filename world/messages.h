@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "world/objects.h"
+#include "core/objects.h"
 
 constexpr int kChatInputLength = 60;
 // Messages kept at most; the oldest give way, so a flooding peer cannot grow

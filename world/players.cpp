@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "core/game_state.h"
 #include "frontend/ship_select.h"
 #include "frontend/stage_clear.h"
 #include "net/state.h"
@@ -14,7 +15,6 @@
 #include "render/textures.h"
 #include "world/cutscenes.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 
 PlayerMng playerMng;
 float playerSpeedFactor = 1.0f;
@@ -333,6 +333,40 @@ void getShipPosition(int ship, float& x, float& y) {
 void initShipMeshTables() {
   playerMng.hullDescs[SC_A3] = shipHullMesh();
   playerMng.cockpitDescs[SC_A3] = shipCockpitMesh();
+}
+
+namespace {
+
+// The beam and hyper lights of one ship glow only while it plays and a beam or hyper mode runs.
+bool shipLightsOn(const PlayerObj& ship) {
+  const bool inPlay = gameState == GS_PLAYING || gameState == GS_PAUSED || gameState == GS_STAGE_INTRO;
+  return inPlay && (gameMode == GM_CLASSIC || ship.hyperActive == 1);
+}
+
+ShipGlow shipGlow(int index) {
+  ShipGlow glow;
+  const bool played = index == 0 || playerCount == 2;
+  if (!played || !playerMng.players || !shipLightsOn(playerMng.players[index])) return glow;
+  const PlayerObj& ship = playerMng.players[index];
+  glow.lit = true;
+  glow.x = ship.x;
+  glow.y = ship.y;
+  glow.laserTimer = ship.laserTimer;
+  glow.wideBeamTimer = ship.wideBeamTimer;
+  glow.omegaTimer = ship.omegaTimer;
+  glow.hyper = ship.hyperActive == 1;
+  return glow;
+}
+
+}  // namespace
+
+static_assert(kShipCount == kGlowingShips, "each ship has its lights");
+
+SceneLights sceneLights() {
+  SceneLights scene;
+  scene.stageLight = environment == ENV_SPACE || (environment == ENV_DEFAULT && (level == 3 || level == 4));
+  for (int index = 0; index < kShipCount; ++index) scene.ships[index] = shipGlow(index);
+  return scene;
 }
 
 void buildPlayerQuadLists(PlayerMng& mng) {

@@ -2,8 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "core/objects.h"
+#include "render/layout.h"
 #include "render/meshes.h"
-#include "world/objects.h"
 
 struct TrailNode;
 
@@ -122,6 +123,9 @@ void initPlayerMng();
 void initShipMeshTables();
 // Compiles the shared quads; part of the display-list build.
 void buildPlayerQuadLists(PlayerMng& mng);
+// What the lights show this frame: each played ship's glow while it plays in a
+// beam or hyper mode, and the stage light of the dark stages and of space.
+SceneLights sceneLights();
 void setPlayersFrameDelta(float dt);
 void newGame(PlayerMng& mng, int32_t category);
 void resetPlayerForNewGame(int32_t index, PlayerObj& ship);

@@ -6,15 +6,15 @@
 #include <cmath>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
+#include "core/random.h"
 #include "net/mirrors.h"
 #include "net/state.h"
 #include "render/meshes.h"
 #include "render/models/powerup_models.h"
 #include "render/textures.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
-#include "world/random.h"
 
 GameObj* powerUps = nullptr;
 PlayerObj* dropShips = nullptr;

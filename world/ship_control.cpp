@@ -6,6 +6,9 @@
 #include <mutex>
 
 #include "audio/sound.h"
+#include "core/clamp.h"
+#include "core/game_state.h"
+#include "core/random.h"
 #include "frontend/stage_clear.h"
 #include "frontend/transition.h"
 #include "net/state.h"
@@ -17,9 +20,7 @@
 #include "world/enemy_manager.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/level_script.h"
-#include "world/random.h"
 #include "world/shake.h"
 
 namespace {
@@ -36,7 +37,6 @@ float moveTowards(float value, float target, float step) {
   return value;
 }
 
-float clampTo(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
 bool keyHeld(int32_t action) { return keyDown[keyBindings[action] & 0xFF] != 0; }
 
@@ -236,8 +236,8 @@ void moveLocalShip(PlayerObj& ship, const ControlState& control) {
     }
   }
 
-  ship.x = clampTo(ship.x, kMinX, kMaxX);
-  ship.y = clampTo(ship.y, kMinY, kMaxY);
+  ship.x = clampFloat(ship.x, kMinX, kMaxX);
+  ship.y = clampFloat(ship.y, kMinY, kMaxY);
   ship.z = 0.0f;
 }
 

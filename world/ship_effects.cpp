@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/game_state.h"
+#include "core/random.h"
 #include "frontend/stage_clear.h"
 #include "render/environment.h"
 #include "render/meshes.h"
@@ -15,9 +17,7 @@
 #include "world/cutscenes.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
-#include "world/random.h"
 #include "world/shake.h"
 
 int32_t showPlayerMarkers = 0;

@@ -1,6 +1,8 @@
 #include "world/spawner.h"
 
 #include "audio/sound.h"
+#include "core/game_state.h"
+#include "core/random.h"
 #include "frontend/transition.h"
 #include "world/boss.h"
 #include "world/enemies.h"
@@ -8,9 +10,7 @@
 #include "world/enemy_shots.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
-#include "world/random.h"
 #include "world/shake.h"
 
 namespace {

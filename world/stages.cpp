@@ -6,6 +6,7 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/hud.h"
@@ -25,7 +26,6 @@
 #include "world/enemy_manager.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/hyper.h"
 #include "world/level_script.h"
 #include "world/players.h"
@@ -54,7 +54,6 @@ int32_t* modeProgress() {
   return &unlockProgress[gameMode - 1];
 }
 
-int32_t bossState() { return enemyMng.boss ? enemyMng.boss->state : BS_NONE; }
 
 void setBossState(int32_t state) {
   if (enemyMng.boss) enemyMng.boss->state = state;

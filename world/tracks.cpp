@@ -1,8 +1,8 @@
 #include "world/tracks.h"
 
+#include "core/objects.h"
 #include "platform/frame_clock.h"
 #include "world/enemies.h"
-#include "world/objects.h"
 #include "world/players.h"
 
 namespace {

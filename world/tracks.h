@@ -8,15 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "core/pose.h"
 #include "world/script_reader.h"
 
 class GameObj;
-
-// A position and a rotation in degrees.
-struct Pose {
-  float x = 0.0f, y = 0.0f, z = 0.0f;
-  float rotX = 0.0f, rotY = 0.0f, rotZ = 0.0f;
-};
 
 // The end of an eased axis' phase: a little under pi/2.
 constexpr float kEaseEnd = 1.570795f;

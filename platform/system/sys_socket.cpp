@@ -18,6 +18,15 @@ namespace {
 
 constexpr size_t kSendPiece = 4096;
 
+// The errno of the calling thread's last failed bind or listen.
+thread_local int lastBindError = 0;
+
+bool failBind(SysSocket& listener) {
+  lastBindError = errno;
+  listener.close();
+  return false;
+}
+
 // Waits until the descriptor has one of `events` or the wake is raised; -1
 // waits without end. 1: the descriptor is ready, 0: timed out, -1: woken.
 int waitFor(int fd, short events, const SysWake& wake, const timespec* timeout) {
@@ -126,21 +135,25 @@ void SysSocket::adopt(int descriptor) {
 bool sysSocketBind(SysSocket& listener, const char* host, const char* port) {
   listener.close();
   AddressList addresses;
+  lastBindError = EADDRNOTAVAIL;  // a port text that names no address
   if (!resolve(host, port, true, addresses)) return false;
   const int fd = newSocket(*addresses.first);
-  if (fd < 0) return false;
+  if (fd < 0) return failBind(listener);
   listener.adopt(fd);
   const int yes = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  if (bind(fd, addresses.first->ai_addr, addresses.first->ai_addrlen) != 0) {
-    listener.close();
-    return false;
-  }
+  if (bind(fd, addresses.first->ai_addr, addresses.first->ai_addrlen) != 0) return failBind(listener);
   return true;
 }
 
+bool sysSocketAddressInUse() { return lastBindError == EADDRINUSE; }
+
+const char* sysSocketErrorText() { return std::strerror(lastBindError); }
+
 bool sysSocketListen(SysSocket& listener) {
-  return listener.isOpen() && listen(listener.descriptor(), SOMAXCONN) == 0;
+  if (!listener.isOpen()) return false;
+  if (listen(listener.descriptor(), SOMAXCONN) == 0) return true;
+  return failBind(listener);
 }
 
 SysNetResult sysSocketAccept(SysSocket& listener, SysSocket& connection, const SysWake& wake) {
@@ -175,10 +188,12 @@ SysNetResult sysSocketConnect(SysSocket& connection, const char* host, const cha
   return SNR_FAILED;
 }
 
-SysNetResult sysSocketSend(SysSocket& connection, const void* data, size_t length, const SysWake& wake) {
+SysNetResult sysSocketSend(SysSocket& connection, const void* data, size_t length, const SysWake& wake,
+                           int stallMs) {
   if (!connection.isOpen()) return SNR_FAILED;
   const int fd = connection.descriptor();
   const char* bytes = static_cast<const char*>(data);
+  const timespec stall{stallMs / 1000, static_cast<long>(stallMs % 1000) * 1000000L};
   while (length > 0) {
     const ssize_t sent = send(fd, bytes, std::min(length, kSendPiece), MSG_NOSIGNAL);
     if (sent > 0) {
@@ -188,8 +203,11 @@ SysNetResult sysSocketSend(SysSocket& connection, const void* data, size_t lengt
       continue;
     } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // The buffer is full: only now does a stop cut the send short, so a
-      // goodbye after a stop still goes out.
-      if (waitFor(fd, POLLOUT, wake, nullptr) < 0) return SNR_STOPPED;
+      // goodbye after a stop still goes out. A peer that reads nothing for
+      // the whole stall bound is as good as gone.
+      const int ready = waitFor(fd, POLLOUT, wake, stallMs >= 0 ? &stall : nullptr);
+      if (ready < 0) return SNR_STOPPED;
+      if (ready == 0) return SNR_FAILED;
     } else {
       return SNR_FAILED;
     }

@@ -69,6 +69,10 @@ constexpr int kSysWaitForever = -1;
 // TCP address, makes a socket for the first address with SO_REUSEADDR (so the
 // port can be bound again right after a link) and binds it.
 bool sysSocketBind(SysSocket& listener, const char* host, const char* port);
+// Why the calling thread's last bind or listen failed: whether another
+// program holds the address, and the system's own words for it.
+bool sysSocketAddressInUse();
+const char* sysSocketErrorText();
 // Listens with the system's largest backlog.
 bool sysSocketListen(SysSocket& listener);
 // Waits for one client; the connection goes to `connection`.
@@ -76,8 +80,10 @@ SysNetResult sysSocketAccept(SysSocket& listener, SysSocket& connection, const S
 // Resolves host and port (IPv4, TCP) and tries the addresses in order until one
 // connects; a connect in progress is abandoned when the wake is raised.
 SysNetResult sysSocketConnect(SysSocket& connection, const char* host, const char* port, const SysWake& wake);
-// Sends every byte, in pieces of at most 4096; never raises SIGPIPE.
-SysNetResult sysSocketSend(SysSocket& connection, const void* data, size_t length, const SysWake& wake);
+// Sends every byte, in pieces of at most 4096; never raises SIGPIPE. A peer
+// that takes nothing for `stallMs` milliseconds fails the send (-1: no bound).
+SysNetResult sysSocketSend(SysSocket& connection, const void* data, size_t length, const SysWake& wake,
+                           int stallMs = -1);
 // One receive of at most `capacity` bytes: the count, 0 when the peer closed,
 // -1 on an error, kSysReceiveStopped when the wake was raised,
 // kSysReceiveTimedOut when nothing came within timeoutMs (kSysWaitForever: no limit).

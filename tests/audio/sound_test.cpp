@@ -14,9 +14,9 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "core/random.h"
 #include "net/state.h"
 #include "tests/audio/wave_device.h"
-#include "world/random.h"
 
 namespace {
 
@@ -265,11 +265,18 @@ TEST_F(AudioTick, AServerEchoesEverythingButMenuSoundsEvenWithSoundOff) {
   requestChargeSoundStop();
   updateAudio();
   EXPECT_EQ(echoed, (std::vector<int>{SND_LASER2}));
-  netMode = NM_OFF;
-  echoed.clear();
-  requestSound(SND_LASER2);
-  updateAudio();
-  EXPECT_TRUE(echoed.empty());
+}
+
+TEST_F(AudioTick, OnlyAServerSendsItsSoundsToTheClient) {
+  initNetState();  // the network code's own echo
+  for (const int32_t mode : {NM_OFF, NM_CLIENT, NM_SERVER}) {
+    netMode = mode;
+    netEvents.clear();
+    requestSound(SND_LASER2);
+    updateAudio();
+    EXPECT_EQ(netEvents.empty(), mode != NM_SERVER) << "mode " << mode;
+  }
+  netEvents.clear();
 }
 
 TEST_F(AudioTick, ARequestedEffectIsHeardInTheRecording) {

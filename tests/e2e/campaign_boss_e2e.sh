@@ -13,6 +13,8 @@ short_levels() {
   own_levels "$GAME" 2
   head -n 12 "$GAME_SOURCE/Levels/level1.dat" >"$GAME/Levels/level1.dat"
   : >"$GAME/Levels/level2.dat"
+  # Their in-flight lines are timed for the whole areas.
+  rm -f "$GAME"/Levels/Cutscenes/level{1,2}.dlg
   lint_levels "$GAME/Levels"
 }
 short_levels

@@ -46,7 +46,14 @@ def open_x():
     x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                             ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
     x.XFree.argtypes = [ctypes.c_void_p]
-    display = x.XOpenDisplay(None)
+    # A loaded machine may hand out the display a moment before it takes
+    # connections: try for some seconds.
+    display = None
+    for _ in range(25):
+        display = x.XOpenDisplay(None)
+        if display:
+            break
+        time.sleep(0.2)
     if not display:
         sys.exit("frames.py: cannot open the display")
     return x, display

@@ -210,7 +210,7 @@ start_display() {
   WM_PID=$!
   python3 "$E2E_DIR/frames.py" "$FRAME_FILE" >"$WORK/frames.log" 2>&1 &
   COUNTER_PID=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     [ -s "$FRAME_FILE" ] && break
     sleep 0.1
   done

@@ -26,10 +26,13 @@ ENEMY_COUNT=300
 stage_levels() {
   own_levels "$WORK/client" 1 2
   own_levels "$WORK/server" 1 2
+  # The areas below are a crowd and a boss with no script time: their lines would not fit.
+  rm -f "$WORK"/{client,server}/Levels/Cutscenes/level{1,2}.dlg
   local levels="$WORK/server/Levels" i
   # id, movement 8 (a slow drift 36 units left), no rotation, no fire,
-  # health 5, ram damage 25, dies on a ram, scores 1 and 10, model 13, skin 7, size 1
-  printf '16 8 -1 -1 5 25 0 1 10 13 7 1\n' >>"$levels/enemydefs.dat"
+  # health 5, ram damage 25, dies on a ram, scores 1 and 10, model 13, skin 4, size 1.
+  # Skin 4 is a rust orange that neither the sky nor the hills show: easy to count.
+  printf '16 8 -1 -1 5 25 0 1 10 13 4 1\n' >>"$levels/enemydefs.dat"
   # Rows of twenty from x -2, at twelve heights from y -5, z -2 to -4.
   for ((i = 0; i < ENEMY_COUNT; i++)); do
     printf '0 123 16 %d %d %d\n' $((i % 20 - 2)) $((i / 20 % 12 - 5)) $((-2 - i % 3))
@@ -45,9 +48,9 @@ lowest_bandwidth() {
   grep -qiE 'width: *1[0o] kb' "$WORK/text.txt"
 }
 
-# The near-black of the crowd's hulls right of the ships (the sky, the
+# The rust orange of the crowd's hulls right of the ships (the sky, the
 # ground and one enemy of a usual area have none to speak of).
-CROWD='max(r,max(g,b)) < 0.2'
+CROWD='r > 1.3 * g && g > 1.3 * b && r > 0.25'
 
 start_sides
 stage_levels

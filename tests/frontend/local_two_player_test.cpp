@@ -55,6 +55,7 @@ TEST_F(LocalTwoPlayer, KeyboardAndJoystickSteerOneShipEach) {
   for (int i = 0; i < 2; ++i) {
     PlayerObj& ship = playerMng.players[i];
     ship.state = PS_ACTIVE;
+    ship.knockback = 0.0f;  // the fly-in this skips would clear what an earlier test left
     ship.x = -5.0f;
     ship.y = i == 0 ? 0.0f : 2.0f;
   }

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "frontend/lobby.h"
 #include "frontend/multiplayer_screens.h"
 #include "frontend/transition.h"
 #include "tests/net/net_fixture.h"
-#include "world/game_state.h"
 
 namespace {
 
@@ -31,14 +31,16 @@ class NetScreensLink : public NetTest {
     screenPhase = SP_ACTIVE;
   }
   // Frames of the screen, as the main loop runs them, until the condition holds.
-  static bool framesUntil(void (*screen)(), const std::function<bool()>& condition) {
-    return waitUntil([&] {
-      {
-        std::lock_guard<WorldLock> hold(worldLock);
-        screen();
-      }
-      return condition();
-    });
+  static bool framesUntil(void (*screen)(), const std::function<bool()>& condition, int ms = 3000) {
+    return waitUntil(
+        [&] {
+          {
+            std::lock_guard<WorldLock> hold(worldLock);
+            screen();
+          }
+          return condition();
+        },
+        ms);
   }
 };
 
@@ -56,8 +58,8 @@ TEST_F(NetScreensLink, ARefusedAttemptSaysItFailedAndTheThreadHasItsOwnAddress) 
   EXPECT_EQ(serverHost, "127.0.0.1");
   serverAddressText[0] = '\0';  // the field is free to change meanwhile
   EXPECT_EQ(serverHost, "127.0.0.1");
-  // Nothing listens on the port: the ten attempts end at once, and the screen says so.
-  ASSERT_TRUE(framesUntil(connectFrame, [] { return connectFailed; }));
+  // Nothing listens on the port: the ten attempts end within seconds, and the screen says so.
+  ASSERT_TRUE(framesUntil(connectFrame, [] { return connectFailed; }, 10000));
   EXPECT_EQ(netMode, NM_OFF);
   EXPECT_FALSE(networkThreadRunning());
   EXPECT_EQ(screenPhase, SP_ACTIVE);
@@ -82,6 +84,30 @@ TEST_F(NetScreensLink, BackInTheLobbyFreesThePortAtOnce) {
   EXPECT_EQ(nextGameState, GS_TITLE);
   TestPeer other;
   EXPECT_TRUE(sysSocketBind(other.listener, "127.0.0.1", testPort())) << "the port is still held";
+}
+
+TEST_F(NetScreensLink, AServerThatCannotListenStaysOnTheOnlinePage) {
+  TestPeer other;  // a second game already waits on the port
+  ASSERT_TRUE(sysSocketBind(other.listener, "127.0.0.1", testPort()) && sysSocketListen(other.listener));
+  enterActive(GS_MULTIPLAYER_TYPE, 1);  // "Server"
+  keyDown[VK_RETURN] = 1;
+  ::testing::internal::CaptureStderr();
+  MultiplayerTypeView view{};
+  for (int i = 0; i < 40; ++i) {
+    std::lock_guard<WorldLock> hold(worldLock);
+    view = stepMultiplayerTypeScreen();
+  }
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(gameState, GS_MULTIPLAYER_TYPE);
+  EXPECT_EQ(screenPhase, SP_ACTIVE);
+  EXPECT_EQ(multiplayerTypePage, MTP_ONLINE);
+  EXPECT_EQ(view.listenFailure, LF_IN_USE);
+  EXPECT_EQ(netMode, NM_OFF);
+  // The player picks again: the line goes, and with the port free the lobby opens.
+  other.listener.close();
+  keyDown[VK_RETURN] = 1;
+  ASSERT_TRUE(framesUntil(typeFrame, [] { return gameState == GS_NET_LOBBY; }));
+  EXPECT_EQ(listenFailure, LF_NONE);
 }
 
 TEST_F(NetScreensLink, AServerLobbyStaysWhenItsClientLeavesAndWaitsForTheNext) {

@@ -1,8 +1,8 @@
 #include "frontend/pause.h"
 
+#include "core/objects.h"
 #include "tests/frontend/play_fixture.h"
 #include "world/cutscenes.h"
-#include "world/objects.h"
 #include "world/powerups.h"
 
 namespace {

@@ -86,6 +86,7 @@ TEST_F(QuitCreditsTest, SelectWhileFadingInDoesNothing) {
 TEST_F(QuitCreditsTest, CreditsReturnToTheTitleOnCredits) {
   gameState = GS_CREDITS;
   makeActive();
+  demoEnded = 0;  // not at the end of a run
   keyBindings[KA_FIRE1] = 'A';
   press(VK_ESCAPE);
   press('A');

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/game_state.h"
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/high_scores.h"
@@ -21,7 +22,6 @@
 #include "tests/gl_scene.h"
 #include "tests/input_reset.h"
 #include "world/game_setup.h"
-#include "world/game_state.h"
 #include "world/players.h"
 
 namespace {

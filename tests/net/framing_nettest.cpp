@@ -157,9 +157,11 @@ TEST_F(ClientFraming, AHeaderInTwoPiecesIsReadWhole) {
 TEST_F(ClientFraming, AGoodbyeJoinedWithAMessageIsReadAfterIt) {
   acceptClient();
   server.receiveRaw();
-  ASSERT_TRUE(server.send(packed("?_0`30b5<1>1!:!!") + packed("?~!!")));
+  difficulty = DIFF_TRAINING;
+  // The rates are the link's only and go back when it ends; the setup stays.
+  ASSERT_TRUE(server.send(packed("?_0`30b5<1>2!:!!") + packed("?~!!")));
   ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }));
-  EXPECT_EQ(bandwidthNow(), 50000);
+  EXPECT_EQ(difficulty, DIFF_VETERAN);
   EXPECT_TRUE(messagePosted("Disconnected from server"));
   // Its message for the next tick went out before it read the goodbye; none of its own follows.
   std::string rest;

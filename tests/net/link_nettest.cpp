@@ -1,5 +1,8 @@
 // The server and client threads over loopback, against a hand-driven peer:
 // how each end of a link is handled, stops at every wait, and the lock hand-over.
+#include <sys/socket.h>
+
+#include "net/message_stream.h"
 #include "tests/net/net_fixture.h"
 
 namespace {
@@ -82,27 +85,137 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"TildeBeforeShip", NP_LOBBY, "?X~#X0!!!", false, true}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ServerLink, FailedSendEndsWithoutGoodbye) {
-  connectClient();
-  netPhase = NP_LOBBY;
-  serverSocket.clientSocket.shutdownSend();  // the server's next send fails
-  ASSERT_TRUE(client.send(kClientMessage));
-  ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }));
-  EXPECT_EQ(netMode, NM_OFF);
-  EXPECT_TRUE(messagePosted("Disconnected from client"));
-  EXPECT_FALSE(client.receiveGoodbye());  // the end of the stream, no goodbye
+// A client gone away is gone whether the server notices in its send or its
+// receive: in the lobby it listens again, in play it ends.
+TEST_F(ServerLink, FailedSendEndsLikeALostLink) {
+  for (const int32_t phase : {int32_t{NP_LOBBY}, int32_t{3}}) {
+    SCOPED_TRACE(phase);
+    connectClient();
+    netPhase = phase;
+    serverSocket.clientSocket.shutdownSend();  // the server's next send fails
+    ASSERT_TRUE(client.send(kClientMessage));
+    ASSERT_TRUE(waitUntil([] { return messagePosted("Disconnected from client"); }));
+    EXPECT_FALSE(client.receiveGoodbye());  // the end of the stream, no goodbye
+    if (phase == NP_LOBBY) {
+      EXPECT_TRUE(waitUntil([] { return netMode == NM_LISTENING; }));
+      stopNetworkThread();
+      client.socket.close();
+      std::lock_guard<WorldLock> hold(worldLock);
+      initMessageMng();
+    } else {
+      EXPECT_TRUE(waitUntil([] { return !networkThreadRunning(); }));
+      EXPECT_EQ(netMode, NM_OFF);
+    }
+  }
 }
 
-TEST_F(ServerLink, StopWhileListeningFreesThePort) {
-  startServerThread();
-  ASSERT_TRUE(waitUntil([] { return netMode == NM_LISTENING; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // into its accept
-  const auto start = SteadyClock::now();
-  stopNetworkThread();
-  EXPECT_LT(millisecondsSince(start), kAtOnceMs);
-  EXPECT_FALSE(messagePosted("Disconnected from client"));
-  // A later server binds the port again and takes a client.
+// Clients that send and close without reading, or send without end: the host
+// keeps its lobby and a well-behaved client joins next.
+struct RudeClient {
+  const char* name;
+  int messages;        // well-formed messages sent at once
+  size_t endlessBytes;  // then one message of this many bytes without an end
+};
+
+class RudeClients : public ServerLink, public ::testing::WithParamInterface<RudeClient> {};
+
+TEST_P(RudeClients, LeaveTheHostInItsLobby) {
+  const RudeClient& c = GetParam();
   connectClient();
+  std::string burst;
+  for (int i = 0; i < c.messages; ++i) burst += kClientMessage;
+  burst += "?#X1" + std::string(c.endlessBytes, '5');
+  // The server answers each piece it reads and we read none of it: our send
+  // may stall on its full buffers until it gives up on us.
+  client.send(burst);
+  client.socket.close();
+  ASSERT_TRUE(waitUntil([] { return messagePosted("Disconnected from client"); }, 15000));
+  ASSERT_TRUE(waitUntil([] { return netMode == NM_LISTENING; }));
+  TestPeer next;
+  ASSERT_TRUE(next.connect());
+  ASSERT_TRUE(waitUntil([] { return netMode == NM_SERVER; }));
+  ASSERT_TRUE(next.send(kClientMessage));
+  const std::string answer = next.receiveServerText();
+  EXPECT_EQ(answer.compare(0, 4, "?_0`"), 0) << answer;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, RudeClients,
+                         ::testing::Values(RudeClient{"TwoThousandMessages", 2000, 0},
+                                           RudeClient{"EndlessMessage", 0, size_t{256} << 10}),
+                         [](const ::testing::TestParamInfo<RudeClient>& info) { return std::string(info.param.name); });
+
+TEST_F(ServerLink, AClientsPhaseThenGoodbyeKeepsTheHostInItsLobby) {
+  connectClient();
+  ASSERT_TRUE(client.send("?#X0Y0Z0R0A0P0M2_999!!!"));
+  client.receiveServerText();
+  ASSERT_TRUE(client.send("?~!!"));
+  ASSERT_TRUE(waitUntil([] { return messagePosted("Disconnected from client"); }));
+  EXPECT_TRUE(waitUntil([] { return netMode == NM_LISTENING; }));
+  EXPECT_EQ(netPhase, NP_LOBBY);
+}
+
+// A client that sends but never reads nor closes: the server's send stalls,
+// the link ends as a lost one within the stall bound, and the events the game
+// writes meanwhile do not pile up.
+TEST_F(ServerLink, AClientThatStopsReadingIsDroppedAndEventsStayBounded) {
+  peerSilenceMs = 1500;  // the bound a stuck send shares with a silent peer, shortened
+  connectClient();
+  // Small windows on both ends, so the server's answers fill them within a few ticks.
+  const int small = 4096;
+  setsockopt(client.socket.descriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  setsockopt(serverSocket.clientSocket.descriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  std::atomic<bool> sending{true};
+  std::thread flood([this, &sending] {
+    while (sending && client.send(kClientMessage)) {
+    }
+  });
+  const auto start = SteadyClock::now();
+  // The game goes on writing events while the link is stuck.
+  const bool dropped = waitUntil(
+      [] {
+        for (int i = 0; i < 200; ++i) sendNetEvent("\"Server: a line\"");
+        {
+          std::lock_guard<std::mutex> hold(netEventMutex);
+          EXPECT_LE(netEvents.size(), 32768u);
+        }
+        return messagePosted("Disconnected from client");
+      },
+      peerSilenceMs + 15000);
+  EXPECT_TRUE(dropped);
+  EXPECT_GT(millisecondsSince(start), peerSilenceMs - 1000.0);  // it was stuck, and gave up by the bound
+  EXPECT_TRUE(waitUntil([] { return netMode == NM_LISTENING; }));
+  sending = false;
+  client.socket.shutdownBoth();
+  flood.join();
+  peerSilenceMs = kPeerSilenceMs;
+}
+
+TEST_F(NetTest, AServerThatCannotListenSaysSoAndStartsNoThread) {
+  TestPeer other;  // another game in its lobby holds the port
+  ASSERT_TRUE(sysSocketBind(other.listener, "127.0.0.1", testPort()) && sysSocketListen(other.listener));
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(startServerThread());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(std::string("cannot listen on port ") + testPort()), std::string::npos) << said;
+  EXPECT_EQ(listenFailure, LF_IN_USE);
+  EXPECT_EQ(netMode, NM_OFF);
+  EXPECT_FALSE(networkThreadRunning());
+}
+
+// While the host has its client the port is free (one client only); another
+// game that takes it meanwhile leaves the host nowhere to listen again.
+TEST_F(ServerLink, AHostWhosePortWasTakenDuringALinkSaysSo) {
+  connectClient();
+  TestPeer other;
+  ASSERT_TRUE(sysSocketBind(other.listener, "127.0.0.1", testPort()) && sysSocketListen(other.listener));
+  ::testing::internal::CaptureStderr();
+  client.socket.close();
+  ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("cannot listen on port"), std::string::npos) << said;
+  EXPECT_EQ(listenFailure, LF_IN_USE);
+  EXPECT_EQ(netMode, NM_OFF);
+  EXPECT_TRUE(messagePosted("Disconnected from client"));
 }
 
 TEST_F(ServerLink, StopGivesUpTheWorldLockOnlyForItsWait) {
@@ -194,6 +307,24 @@ TEST_F(ClientLink, SendsItsShipAndButtonsAndFollowsTheLobby) {
   EXPECT_TRUE(messagePosted("Connected to server!"));
 }
 
+TEST_F(ClientLink, TheServersRatesHoldForTheLinkOnly) {
+  tickRate = 20;
+  bandwidth = 70000;
+  acceptClient();
+  server.receiveRaw();
+  answer("?_0`99999b12<1>1!:!!");  // a rate the lobby cannot set is not taken
+  server.receiveRaw();
+  EXPECT_EQ(tickRate, 20);
+  EXPECT_EQ(bandwidth, 120000);
+  answer("?_0`60b12<1>1!:!!");
+  server.receiveRaw();
+  EXPECT_EQ(tickRate, 60);
+  answer("?~!!");
+  ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }));
+  EXPECT_EQ(tickRate, 20);  // this game's own lobby settings again
+  EXPECT_EQ(bandwidth, 70000);
+}
+
 TEST_F(ClientLink, ServerGoodbyeEndsTheLinkWithoutOneBack) {
   acceptClient();
   server.receiveRaw();
@@ -222,13 +353,29 @@ TEST_F(ClientLink, LostServerEndsTheLink) {
   EXPECT_TRUE(messagePosted("Disconnected from server"));
 }
 
-TEST_F(NetTest, RefusedConnectsEndTheClientWithoutAMessage) {
+// Ten attempts cover a few seconds, so a client started just before its host
+// is ready still joins; with no host at all they end without a message.
+TEST_F(NetTest, ConnectAttemptsAreSpacedOverSeconds) {
   const auto start = SteadyClock::now();
   startClientThread("127.0.0.1");
-  ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }, 1000));
-  EXPECT_LT(millisecondsSince(start), 500.0);
+  ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }, 10000));
+  EXPECT_GT(millisecondsSince(start), 3000.0);
   EXPECT_EQ(netMode, NM_OFF);
   EXPECT_EQ(messageCount(), 0);
+
+  startClientThread("127.0.0.1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  TestPeer host;
+  ASSERT_TRUE(host.listenAndAccept());
+  EXPECT_TRUE(waitUntil([] { return netMode == NM_CLIENT; }));
+  // A stop between two attempts ends them at once.
+  stopNetworkThread();
+  host.listener.close();
+  startClientThread("127.0.0.1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto stop = SteadyClock::now();
+  stopNetworkThread();
+  EXPECT_LT(millisecondsSince(stop), kAtOnceMs);
 }
 
 TEST_F(NetTest, StopDuringConnectEndsAtOnce) {

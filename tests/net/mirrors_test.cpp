@@ -53,6 +53,7 @@ class MirrorTest : public ::testing::Test {
     clearObjList(enemyMng.enemies, enemyMng.enemies);
     clearObjList(enemyMng.bullets, enemyMng.bullets);
     clientBoss.reset();
+    if (enemyMng.boss != &clientBoss) savedBoss = enemyMng.boss;  // SetUp may run again in a test
     enemyMng.boss = &clientBoss;
     for (int i = 0; i < 2; ++i) {
       playerMng.players[i].speedLevel = 0;
@@ -71,6 +72,7 @@ class MirrorTest : public ::testing::Test {
     clearObjList(powerUpList, powerUpList);
     netMode = NM_OFF;
     netPhase = NP_LOBBY;
+    enemyMng.boss = savedBoss;  // never left pointing into this fixture once it is freed
   }
 
   // One server tick: the records composed, wrapped as a message and handed to the client.
@@ -109,6 +111,7 @@ class MirrorTest : public ::testing::Test {
   }
 
   BossObj clientBoss;
+  BossObj* savedBoss = nullptr;
   GameObj* shotList = nullptr;
   GameObj* powerUpList = nullptr;
 };
@@ -364,7 +367,7 @@ TEST_F(MirrorTest, ABossRecordWithStateZeroStillSetsTheClientsHealth) {
 TEST_F(MirrorTest, IdsWrapFrom3000To1AndSkipThoseInUse) {
   GameObj* list = nullptr;
   auto numbered = [&list]() {
-    auto* m = new ServerNetObj(new CountedObj(list), NT_POWER_UP);
+    auto* m = new ServerNetObj(new PowerUpObj(list, PU_SHIELD, 0.0f, 0.0f, 0, 0), NT_POWER_UP);
     composeMirrorRecord(*m, false);
     return m;
   };

@@ -157,6 +157,7 @@ TEST_F(ProtocolTest, ClientMessageRoundTrip) {
   EXPECT_EQ(text, "?#X-3.257Y4.5Z0.12R-12.4A1P359.9M4V1V3_3s\"Client: 1 more:!\"!!!");
   playerControls[2].fire2 = true;  // cleared by every message
   netMode = NM_SERVER;
+  netPhase = NP_STARTED;  // in play, where a client's phase counts
   parseClientMessage(text.data(), text.size());
   const PlayerObj& ship = playerMng.players[1];
   EXPECT_FLOAT_EQ(ship.x, -3.257f);
@@ -272,6 +273,68 @@ TEST_F(ProtocolTest, PlayHeaderRoundTripAndWhatTheClientIgnores) {
   parseServer("?_0<1>0{2/9!:!!");
   EXPECT_EQ(gameMode, GM_MISSION);
   EXPECT_EQ(killCount, 57);
+}
+
+TEST_F(ProtocolTest, ServerValuesStayInTheLobbysRanges) {
+  netMode = NM_CLIENT;
+  struct Case {
+    const char* message;
+    int32_t tickRate, phase, kills;
+  } cases[] = {
+      {"?_0`99999!:!!", 60, NP_LOBBY, 7},  // a rate the lobby cannot set is not taken
+      {"?_0`0!:!!", 60, NP_LOBBY, 7},
+      {"?_0`45!:!!", 60, NP_LOBBY, 7},
+      {"?_0`20!:!!", 20, NP_LOBBY, 7},
+      {"?_0`30!:!!", 30, NP_LOBBY, 7},
+      {"?_-5/3!:!!", 60, NP_STARTED, 3},  // no such phase
+      {"?_1000/3!:!!", 60, NP_STARTED, 3},
+      {"?_999/-2147483647!:!!", 60, NP_PAUSED, 0},  // kills below 0 are none
+      {"?_4/99999999999!:!!", 60, 4, 1 << 24},      // and stay far from overflowing the quota
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    tickRate = 60;
+    netPhase = NP_STARTED;
+    killCount = 7;
+    parseServer(c.message);
+    EXPECT_EQ(tickRate, c.tickRate);
+    EXPECT_EQ(netPhase, c.phase);
+    EXPECT_EQ(killCount, c.kills);
+  }
+}
+
+TEST_F(ProtocolTest, ClientPhasesAndPosesStayInRange) {
+  netMode = NM_SERVER;
+  struct PhaseCase {
+    int32_t before;
+    const char* message;
+    int32_t after;
+  } phases[] = {
+      {NP_LOBBY, "?#_999!!!", NP_LOBBY},  // only the server's own start leaves its lobby
+      {NP_LOBBY, "?#_3!!!", NP_LOBBY},
+      {NP_LOBBY, "?#_0!!!", NP_LOBBY},
+      {NP_STARTED, "?#_999!!!", NP_PAUSED},
+      {NP_GAME_OVER, "?#_997!!!", NP_GAME_OVER_SEEN},
+      {3, "?#_4!!!", 4},
+      {3, "?#_0!!!", NP_LOBBY},
+      {3, "?#_1000!!!", 3},  // no such phase
+      {3, "?#_-1!!!", 3},
+  };
+  for (const PhaseCase& c : phases) {
+    SCOPED_TRACE(c.message);
+    netPhase = c.before;
+    parseClientMessage(c.message, std::strlen(c.message));
+    EXPECT_EQ(netPhase, c.after);
+  }
+  const char* poses = "?#X-99999999999Y99999999999Z1234.5R725.5A-370P359.5!!!";
+  parseClientMessage(poses, std::strlen(poses));
+  const PlayerObj& ship = playerMng.players[1];
+  EXPECT_FLOAT_EQ(ship.x, -1000.0f);
+  EXPECT_FLOAT_EQ(ship.y, 1000.0f);
+  EXPECT_FLOAT_EQ(ship.z, 1000.0f);
+  EXPECT_FLOAT_EQ(ship.rotX, 5.5f);  // a turn draws the same within one revolution
+  EXPECT_FLOAT_EQ(ship.rotY, -10.0f);
+  EXPECT_FLOAT_EQ(ship.rotZ, 359.5f);
 }
 
 TEST_F(ProtocolTest, EveryEventReachesTheClient) {

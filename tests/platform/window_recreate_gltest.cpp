@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "core/game_state.h"
 #include "frontend/menu_background.h"
 #include "frontend/title.h"
 #include "platform/system/sys_window.h"
@@ -11,7 +12,6 @@
 #include "render/fonts.h"
 #include "render/textures.h"
 #include "tests/frontend/screen_picture.h"
-#include "world/game_state.h"
 
 namespace {
 

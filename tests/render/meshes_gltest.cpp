@@ -341,7 +341,7 @@ class ShipLights : public GameGl {
 
 TEST_F(ShipLights, BeamColoursInClassic) {
   ships[0].laserTimer = 3.0f;
-  updateLights();
+  updateLights(sceneLights());
   EXPECT_TRUE(lightOn(GL_LIGHT2));
   EXPECT_EQ(lightValue(GL_LIGHT2, GL_DIFFUSE), (Values{0.5f, 0, 0, 1}));
   EXPECT_EQ(lightValue(GL_LIGHT2, GL_POSITION), (Values{0, 1.5f, -18, 1}));
@@ -349,36 +349,36 @@ TEST_F(ShipLights, BeamColoursInClassic) {
 
   ships[0].laserTimer = 0.0f;
   ships[0].wideBeamTimer = 12.0f;
-  updateLights();
+  updateLights(sceneLights());
   EXPECT_EQ(lightValue(GL_LIGHT2, GL_DIFFUSE), (Values{0, 0, 1, 1}));
 
   ships[0].wideBeamTimer = 31.0f;  // past its glowing part
   ships[0].omegaTimer = 50.0f;
-  updateLights();
+  updateLights(sceneLights());
   EXPECT_EQ(lightValue(GL_LIGHT2, GL_DIFFUSE), (Values{1, 1, 0, 1}));
 
   ships[0].omegaTimer = 0.0f;
   ships[0].wideBeamTimer = 0.0f;
-  updateLights();
+  updateLights(sceneLights());
   EXPECT_FALSE(lightOn(GL_LIGHT2));
 
   // Outside the play states nothing glows.
   ships[0].laserTimer = 3.0f;
   gameState = GS_STAGE_CLEAR;
-  updateLights();
+  updateLights(sceneLights());
   EXPECT_FALSE(lightOn(GL_LIGHT2));
 }
 
 TEST_F(ShipLights, OutsideClassicOnlyHyperModeLights) {
   gameMode = GM_MISSION;
   ships[0].laserTimer = 3.0f;
-  updateLights();
+  updateLights(sceneLights());
   EXPECT_FALSE(lightOn(GL_LIGHT2));
   EXPECT_FALSE(lightOn(GL_LIGHT3));
 
   ships[0].hyperActive = 1;
   gameState = GS_PAUSED;
-  updateLights();
+  updateLights(sceneLights());
   EXPECT_TRUE(lightOn(GL_LIGHT2));
   EXPECT_TRUE(lightOn(GL_LIGHT3));
   EXPECT_EQ(lightValue(GL_LIGHT3, GL_POSITION), (Values{-8, 1.5f, -18, 1}));
@@ -391,12 +391,12 @@ TEST_F(ShipLights, SecondShipOnlyWithTwoPlayers) {
     ship.laserTimer = 2.0f;
   }
   gameState = GS_STAGE_INTRO;
-  updateLights();
+  updateLights(sceneLights());
   EXPECT_FALSE(lightOn(GL_LIGHT4));
   EXPECT_FALSE(lightOn(GL_LIGHT5));
 
   playerCount = 2;
-  updateLights();
+  updateLights(sceneLights());
   EXPECT_TRUE(lightOn(GL_LIGHT4));
   EXPECT_TRUE(lightOn(GL_LIGHT5));
   EXPECT_EQ(lightValue(GL_LIGHT4, GL_POSITION), (Values{0, -2, -18, 1}));
@@ -406,7 +406,7 @@ TEST_F(ShipLights, SecondShipOnlyWithTwoPlayers) {
 
 TEST_F(ShipLights, SunFollowsLightPosAndTheEnvironmentLight) {
   lightPos[0] = 3.0f, lightPos[1] = 15.0f, lightPos[2] = -12.0f;
-  updateLights();
+  updateLights(sceneLights());
   EXPECT_EQ(lightValue(GL_LIGHT0, GL_POSITION), (Values{3, 15, -10, 1}));
   EXPECT_EQ(lightValue(GL_LIGHT0, GL_DIFFUSE), (Values{1, 1, 1, 1}));
   lightPos[0] = 0.0f, lightPos[1] = 20.0f, lightPos[2] = -10.0f;
@@ -420,7 +420,7 @@ TEST_F(ShipLights, SunFollowsLightPosAndTheEnvironmentLight) {
   for (const Case& c : cases) {
     environment = c.environment;
     level = c.level;
-    updateLights();
+    updateLights(sceneLights());
     EXPECT_EQ(lightOn(GL_LIGHT6), c.on) << c.environment << " " << c.level;
   }
 }

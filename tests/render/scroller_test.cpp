@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "core/random.h"
 #include "game/dispatch.h"
 #include "render/environment.h"
-#include "world/random.h"
 
 namespace {
 

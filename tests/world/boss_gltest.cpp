@@ -4,10 +4,12 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "core/random.h"
 #include "frontend/menu.h"
 #include "game/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "render/fonts.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"
@@ -20,7 +22,6 @@
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
 #include "world/players.h"
-#include "world/random.h"
 #include "world/stages.h"
 
 namespace {
@@ -138,6 +139,69 @@ TEST_F(BossArea, TheBarFillsDrainsAndTheDeathLeadsToTheAreaClear) {
     heading = countPixels(0, kGlTestHeight / 2, kGlTestWidth, kGlTestHeight, orange);
   }
   EXPECT_GE(heading, 150) << "the area-clear screen's heading";
+}
+
+// Each boss, drawn alone over a plain green through two passes of its fight
+// loop, never touches the edge of the picture: on the narrowest window the
+// game offers (1280x1024), on 4:3 and on 16:9.
+TEST_F(BossArea, EveryBossStaysWholeOnScreenThroughItsFight) {
+  struct Shape {
+    int width, height;
+  };
+  constexpr Shape kShapes[] = {{960, 768}, {1024, 768}, {1024, 576}};
+  const auto cleared = [](Pixel p) { return p.r < 40 && p.g > 215 && p.b < 40; };
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE("boss " + std::to_string(n));
+    seedRandom(7);
+    resetInput();
+    gameMode = GM_MISSION;
+    modeVariant = 0;
+    difficulty = DIFF_TRAINING;
+    playerCount = 1;
+    models = 1;
+    resetGame();
+    level = stageNumber = 2 * n;
+    killCount = 40 * level;
+    gameState = GS_PLAYING;
+    frameDelta = 1.0f;
+    BossObj& boss = *enemyMng.boss;
+    int frames = 0;
+    while ((boss.state != BS_FIGHTING || boss.introRunning) && frames < 1000) {
+      playFrame();
+      ++frames;
+    }
+    ASSERT_EQ(boss.state, BS_FIGHTING);
+    int touched = 0;
+    for (int frame = 0; frame < 1800 && touched == 0; ++frame) {
+      boss.health = boss.maxHealth;  // the fight goes on for the whole loop
+      playFrame();
+      if (frame % 6 != 0) continue;
+      for (const Shape& shape : kShapes) {
+        resizeGLScene(shape.width, shape.height);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        drawEnemies();
+        const int w = shape.width, h = shape.height;
+        const auto drawn = [&](Pixel p) { return !cleared(p); };
+        touched = countPixels(0, 0, w, 1, drawn) + countPixels(0, h - 1, w, h, drawn) +
+                  countPixels(0, 0, 1, h, drawn) + countPixels(w - 1, 0, w, h, drawn);
+        EXPECT_EQ(touched, 0) << "at " << w << "x" << h << ", fight frame " << frame << ", boss at (" << enemyMng.boss->x
+                              << ", " << enemyMng.boss->y << ", " << enemyMng.boss->z << ")";
+        if (touched) break;
+      }
+    }
+    // And it was drawn at all.
+    resizeGLScene(kGlTestWidth, kGlTestHeight);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    drawEnemies();
+    EXPECT_GT(countPixels(0, 0, kGlTestWidth, kGlTestHeight, [&](Pixel p) { return !cleared(p); }), 2000);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    TearDown();
+  }
+  sizeTestWindow();
 }
 
 }  // namespace

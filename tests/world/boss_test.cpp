@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/random.h"
 #include "frontend/transition.h"
 #include "platform/frame_clock.h"
 #include "tests/world/player_fixture.h"
-#include "world/random.h"
 
 namespace {
 

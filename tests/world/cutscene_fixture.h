@@ -9,6 +9,7 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "core/random.h"
 #include "frontend/transition.h"
 #include "platform/frame_clock.h"
 #include "render/environment.h"
@@ -18,7 +19,6 @@
 #include "world/explosions.h"
 #include "world/game_setup.h"
 #include "world/players.h"
-#include "world/random.h"
 #include "world/shake.h"
 #include "world/ship_effects.h"
 #include "world/stages.h"
@@ -45,7 +45,8 @@ class CutsceneTest : public ::testing::Test {
       ships[i].rotX = ships[i].rotY = ships[i].rotZ = 0.0f;
       ships[i].state = i < playerCount ? PS_FLY_IN : PS_OUT;
     }
-    savedPlayers = playerMng.players;
+    // Tests that loop over cases call SetUp again: keep the ships from before the first.
+    if (playerMng.players != ships) savedPlayers = playerMng.players;
     playerMng.players = ships;
     connectCutscenePlayer();
     cameraPose = Pose();

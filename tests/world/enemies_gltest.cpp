@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include "core/random.h"
 #include "game/dispatch.h"
 #include "platform/window.h"
 #include "render/simple_models.h"
@@ -16,7 +17,6 @@
 #include "world/enemy_shots.h"
 #include "world/game_setup.h"
 #include "world/players.h"
-#include "world/random.h"
 
 namespace {
 

@@ -57,6 +57,26 @@ TEST_F(Enemies, SkinsNameTheirExplosionKind) {
   EXPECT_EQ(skinTextureSlot(14), -1);
 }
 
+// Skins 7 to 10 and 12 name texture slots that receive no image; the linter
+// relies on this to find enemies that would draw solid black.
+TEST_F(Enemies, OnlyTheSkinsWithAnImageSayTheyHaveOne) {
+  const bool hasImage[] = {false, true, true, true, true, true, true, false,
+                           false, false, false, true, false, true, false};  // skins 0 to 14
+  for (int32_t skin = 0; skin <= 14; ++skin) EXPECT_EQ(skinHasImage(skin), hasImage[skin]) << skin;
+}
+
+// The fixed kinds pick blank skins themselves (EnemyA's sixth look, EnemyC's
+// patterns 2 to 4), so the drawing must never bind a slot without an image.
+TEST_F(Enemies, EverySkinIsDrawnWithAnImage) {
+  for (int32_t skin = 1; skin <= 13; ++skin) {
+    EXPECT_TRUE(skinHasImage(skinStandIn(skin))) << skin;
+    if (skinHasImage(skin)) {
+      EXPECT_EQ(skinStandIn(skin), skin) << skin;
+    }
+  }
+  EXPECT_EQ(skinExplosionKind(ES_BIG_ENEMY4), 3);  // the look changes, not the explosion
+}
+
 TEST_F(Enemies, ABouncingEnemyTurnsAtTheEdgeInTheSameFrame) {
   auto* a = new EnemyA(2, enemyMng.enemies, true, 7.0f, 0.1f, 0.3f, meshes(), 0);
   step(1);

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "world/random.h"
+#include "core/random.h"
 
 namespace {
 

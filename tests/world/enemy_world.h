@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound.h"
+#include "core/random.h"
 #include "game/dispatch.h"
 #include "net/state.h"
 #include "render/simple_models.h"
@@ -14,7 +15,6 @@
 #include "world/game_setup.h"
 #include "world/level_script.h"
 #include "world/players.h"
-#include "world/random.h"
 
 class EnemyWorld : public ::testing::Test {
  protected:
@@ -40,6 +40,7 @@ class EnemyWorld : public ::testing::Test {
     }
     ships[1].state = PS_OUT;
     clearEnemyLists(enemyMng);
+    if (enemyMng.boss != &boss) savedBoss = enemyMng.boss;  // SetUp may run again in a test
     if (!enemyMng.boss) enemyMng.boss = &boss;
     enemyMng.boss->state = BS_NONE;
     enemyMng.players = ships;
@@ -56,6 +57,7 @@ class EnemyWorld : public ::testing::Test {
     enemyTargets = nullptr;
     enemyBulletList = nullptr;
     enemyMng.players = nullptr;
+    enemyMng.boss = savedBoss;  // never left pointing into this fixture once it is freed
   }
 
   static void clearSounds() {
@@ -78,4 +80,5 @@ class EnemyWorld : public ::testing::Test {
 
   PlayerObj ships[2];
   BossObj boss;
+  BossObj* savedBoss = nullptr;
 };

@@ -4,13 +4,13 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "core/random.h"
 #include "game/dispatch.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"
 #include "tests/gl_pixels.h"
 #include "tests/gl_scene.h"
-#include "world/random.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "core/random.h"
 #include "game/dispatch.h"
-#include "world/random.h"
 
 namespace {
 

@@ -46,6 +46,7 @@ class PlayerTest : public ::testing::Test {
     level = 1;
     killCount = 0;
     netMode = NM_OFF;
+    netEvents.clear();
     gameState = GS_PLAYING;
     introCutsceneRequest = 0;
     levelScriptActive = 0;
@@ -76,6 +77,7 @@ class PlayerTest : public ::testing::Test {
     for (int i = 0; i < 2; ++i) {
       ship(i).shipClass = SC_A3;
       ship(i).state = PS_OUT;
+      ship(i).knockback = 0.0f;  // the fly-in clears it in play; these ships skip the fly-in
     }
     playerMng.blastSize = 0.0f;
     newGame(playerMng, scoreCategory);

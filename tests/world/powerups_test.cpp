@@ -1,8 +1,8 @@
 // Power-up drops, drift, pickup and effects; the extra lives.
 #include "world/powerups.h"
 
+#include "core/random.h"
 #include "tests/world/player_fixture.h"
-#include "world/random.h"
 
 namespace {
 

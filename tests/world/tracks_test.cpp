@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/random.h"
 #include "platform/frame_clock.h"
 #include "world/game_setup.h"
 #include "world/players.h"
-#include "world/random.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/random.h"
+#include "core/random.h"
 
 #include <atomic>
 #include <cstdint>

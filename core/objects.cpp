@@ -1,4 +1,4 @@
-#include "world/objects.h"
+#include "core/objects.h"
 
 GameObj::GameObj(GameObj*& head) { linkAtFront(head); }
 GameObj::~GameObj() = default;

@@ -1,4 +1,4 @@
-#include "world/game_state.h"
+#include "core/game_state.h"
 
 int32_t gameState = GS_TITLE;
 uint8_t quitRequested = 0;

@@ -1,4 +1,4 @@
-#include "world/objects.h"
+#include "core/objects.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +158,8 @@ TEST_F(ObjectLists, ObjectsAddedDuringAPassAreNeverLost) {
                                        : Names{"front2", "front1", "a", "b", "inserted", "c"};
     EXPECT_EQ(names(head), expected);
     EXPECT_EQ(destroyed, c.firstDies ? Names{"a"} : Names{});
-    for (Probe* p : made) p->action = nullptr;
+    // Through the list: the first one may be gone.
+    for (GameObj* o = head; o; o = o->next) static_cast<Probe*>(o)->action = nullptr;
     updates.clear();
     updateObjList(head, 1.0f, head);
     EXPECT_EQ(updates, expected);
