@@ -12,6 +12,8 @@ make_game_folder
 own_levels "$GAME" 1 2
 : >"$GAME/Levels/level1.dat"
 : >"$GAME/Levels/level2.dat"
+# Their in-flight lines are timed for the whole areas.
+rm -f "$GAME"/Levels/Cutscenes/level{1,2}.dlg
 awk '$1 == 1 {$2 = 3} {print}' "$GAME_SOURCE/Levels/bossdefs.dat" >"$GAME/Levels/bossdefs.dat"
 lint_levels "$GAME/Levels"
 
