@@ -13,6 +13,7 @@
 #include "frontend/online_name.h"
 #include "frontend/transition.h"
 #include "net/state.h"
+#include "platform/input.h"
 #include "render/environment.h"
 #include "render/fonts.h"
 #include "render/layout.h"
@@ -373,6 +374,9 @@ void runGameOverScreen() {
   glTranslatef(0.0f, 0.0f, -1.0f);
   setTextColour(kItemColour, 255);
   drawResults();
+  // A run has just ended: this screen has no fade-in, so it reads input from
+  // its next frame on, and what is held now is dropped.
+  if (initialsEntryActive && scoreInsertPending) ignoreHeldInput();
   if (initialsEntryActive) {
     runInitialsEntry();
   } else if (gameOverWaitTimer > 0.0f) {

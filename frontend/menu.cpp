@@ -6,6 +6,7 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
+#include "frontend/stage_clear.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
@@ -61,6 +62,7 @@ void stepScreenFade() {
   if (screenTimer > kFadeInLength && screenPhase == SP_FADE_IN) {
     screenPhase = SP_ACTIVE;
     screenTimer = kFadeInLength;
+    if (closesRun(gameState)) ignoreHeldInput();
   }
   panelFade = 1.0f - kPanelFadePerUnit * screenTimer;
   if (screenPhase == SP_FADE_IN) {
@@ -77,6 +79,12 @@ void updateScreenAlpha() {
   else if (screenPhase == SP_FADE_OUT)
     screenAlpha = static_cast<int32_t>((1.0f - (screenTimer - kFadeInLength) * kFadeOutAlphaPerUnit) * 255.0f);
   screenAlpha = std::clamp(screenAlpha, 0, 255);
+}
+
+bool closesRun(int32_t state) {
+  if (state == GS_CREDITS) return demoEnded != 0;
+  if (state == GS_WORLD_LEADERBOARD) return nextGameState == GS_GAME_OVER;
+  return state == GS_STAGE_CLEAR || state == GS_GAME_OVER;
 }
 
 bool screenFadeOutDone(float limit) { return screenPhase == SP_FADE_OUT && screenTimer > limit; }

@@ -56,7 +56,12 @@ struct ScreenView {
 ScreenView captureScreenView();
 
 // Each frame, before drawing: the fade-in ends, panelFade follows the timer, the timer runs.
+// A screen that closes a run starts to read input with what is held dropped.
 void stepScreenFade();
+// The screens that close a run: the clear screen, the credits after it, the
+// game-over screen and the world table opened from it. They act only on presses that begin while they read
+// input, so a Fire held through the last fight cannot run through them.
+bool closesRun(int32_t state);
 // After the panel: the texts' opacity from the timer.
 void updateScreenAlpha();
 // The fade-out is over: the timer has passed `limit` in SP_FADE_OUT.

@@ -31,6 +31,11 @@ float menuRepeatDelay = 0.0f, menuRepeatTimer = 0.0f;
 
 namespace {
 
+// The keys as the window reports them, which consumers never clear (they
+// clear keyDown to latch a press), and the keys dropped until their release.
+uint8_t keyHeld[256] = {};
+uint8_t keyIgnored[256] = {};
+
 // Stick deflection beyond which a direction counts as pressed, and below
 // which the stick counts as centred.
 constexpr int kDigitalThreshold = 200;
@@ -236,8 +241,39 @@ bool isMousePlayer(const ControlState& controls) { return controls.device == joy
 
 void handleKeyMessage(int virtualKey, bool down) {
   if (virtualKey < 0 || virtualKey > 255) return;
-  keyDown[virtualKey] = down ? 1 : 0;
   if (virtualKey == VK_SHIFT) shiftDown = down ? 1 : 0;
+  keyHeld[virtualKey] = down ? 1 : 0;
+  if (!down) keyIgnored[virtualKey] = 0;
+  // A dropped key's auto-repeat is not a new press.
+  if (keyIgnored[virtualKey]) return;
+  keyDown[virtualKey] = down ? 1 : 0;
+}
+
+void ignoreHeldInput() {
+  for (int k = 0; k < 256; ++k) {
+    keyIgnored[k] = keyHeld[k];
+    keyDown[k] = 0;
+  }
+  for (int r = 0; r < 2; ++r) {
+    ControlState& c = playerControls[r];
+    if (isJoystickDevice(c.device)) {
+      // A latched button reports a press only once it has been let go.
+      const JoystickState& s = joystickStates[c.device];
+      c.buttonLatch[CL_FIRE1] = c.buttonLatch[CL_FIRE1] || s.button[c.fire1Button];
+      c.buttonLatch[CL_FIRE2] = c.buttonLatch[CL_FIRE2] || s.button[c.fire2Button];
+      c.buttonLatch[CL_FIRE3] = c.buttonLatch[CL_FIRE3] || s.button[c.fire3Button];
+      c.buttonLatch[CL_PAUSE] = c.buttonLatch[CL_PAUSE] || s.button[c.pauseButton];
+    }
+    // This frame's presses were read before the screen began to take input.
+    if (isJoystickDevice(c.device) || isMousePlayer(c)) c.fire1 = c.fire2 = c.fire3 = c.pause = false;
+  }
+}
+
+void resetKeyboard() {
+  std::memset(keyDown, 0, sizeof keyDown);
+  std::memset(keyHeld, 0, sizeof keyHeld);
+  std::memset(keyIgnored, 0, sizeof keyIgnored);
+  shiftDown = 0;
 }
 
 void handleMouseMove(int x, int y) {

@@ -83,6 +83,14 @@ void mapJoystickState(ControlState& controls, const JoystickState& state, float 
 // A record steered by the mouse.
 bool isMousePlayer(const ControlState& controls);
 
+// Keys, joystick buttons and mouse buttons held at this moment are dropped
+// until they are let go: what a player holds when a screen begins to read
+// input does nothing there, while a press that begins later acts as usual
+// (and repeats as the keyboard repeats it).
+void ignoreHeldInput();
+// No key held, none dropped: the keyboard as the program starts with it.
+void resetKeyboard();
+
 // Window messages.
 void handleKeyMessage(int virtualKey, bool down);
 void handleMouseMove(int x, int y);

@@ -8,7 +8,7 @@
 #include "platform/input.h"
 
 inline void resetInput() {
-  std::memset(keyDown, 0, sizeof keyDown);
+  resetKeyboard();
   for (ControlState& c : playerControls) c = ControlState();
   std::memcpy(keyBindings, kDefaultKeyBindings, sizeof keyBindings);
 }

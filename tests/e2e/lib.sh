@@ -639,12 +639,19 @@ to_settings_screen() {
 
 # start_classic_a_training [menu]: from the title (or with "menu" from its
 # main menu, the cursor on Singleplayer) into a first run of Classic A on
-# Training, past its help page, shown on the first visit only.
+# Training, past its help page, shown on the first visit only. The menu's rows
+# alone are read: the press on Singleplayer must come before the menu goes
+# back to its prompt.
 start_classic_a_training() {
-  [ "${1:-}" = menu ] || to_main_menu
+  [ "${1:-}" = menu ] || to_main_menu multiplayer "$MAIN_MENU_ROWS_AREA"
   press_to Return 'survival' "no game-mode menu"                        # Singleplayer
   hold Down
-  press_to Return 'lassic a' "no Survival page"                        # Survival
+  # The Survival page's rows lie over the lake, whose bright shore can cross
+  # them: they are read in their area, from their white pixels too.
+  local white=$OCR_WHITE
+  OCR_WHITE=yes
+  press_to Return 'lassic a' "no Survival page" 30 "$MAIN_MENU_ROWS_AREA"  # Survival
+  OCR_WHITE=$white
   press_to Return 'the protector|training' "no help page or difficulty menu"  # Classic A
   if grep -qiE 'the protector' "$WORK/text.txt"; then
     press_to Return 'training' "no difficulty menu"
@@ -652,21 +659,51 @@ start_classic_a_training() {
   hold Return                                                           # Training
 }
 
+# The foot of the screen (1024x768): the HUD's Health and Lives in a run, the
+# "-Press Fire-" of the title's attract demo and of the help pages.
+SCREEN_FOOT_AREA=1024x80+0+688
+
+# return_until GOAL WHAT [AREA] [PRESSES=14]: Return, one press that no screen
+# can miss (as hold_until presses), then one reading of the screen or the
+# area, until it shows GOAL; fails with WHAT. For walks whose every screen
+# leads on by Return on the row its cursor starts on, from the title's prompt
+# on. The title's menu goes back to the prompt after about 17 s without a key
+# (the game's time, which keeps up with the wall clock even when the frames
+# come slowly), and the prompt starts the attract demo after as long again:
+# Return leaves both towards the walk, so a press the game missed, or one
+# taken by a screen that fell back, costs one more press and nothing else.
+# Readings that show "-Press Fire" (the prompt, the demo, a help page, whose
+# text may well name the goal) never count.
+return_until() {
+  local goal=$1 what=$2 area=${3:-} presses=${4:-14}
+  for _ in $(seq "$presses"); do
+    echo "== $SECONDS s, holding Return" >>"$WORK/ocr.log"
+    xdotool keydown Return
+    wait_frames 16 1.5 30 3 || true
+    xdotool keyup Return
+    sleep 0.3
+    if text_shows "$goal" "$area" && ! grep -qiE -- '-press fire|-demo-' "$WORK/text.txt"; then
+      settle
+      return 0
+    fi
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $what"
+  done
+  keep_last_reading "$goal"
+  fail "$what"
+}
+
 # start_campaign_training: from the title into a first Campaign run on
 # Training, past its help page (shown on the first visit only) and the ship
 # select, where the A3 is chosen, until the HUD of the run shows (its first
-# intro runs under it). Read with OCR_SCALE=100% and OCR_WHITE=yes: the menus'
-# white rows lie over the bright landscape.
+# intro runs under it). Each screen on the way, from Singleplayer to the A3,
+# opens with its cursor on the row the walk takes. Only the foot of the
+# screen is read: a reading of the whole screen can take longer on a loaded
+# machine than the title's menu waits. Read with OCR_SCALE=100% and
+# OCR_WHITE=yes: the HUD's white words lie over the bright landscape.
 start_campaign_training() {
-  to_main_menu
-  advance Return multiplayer survival "Singleplayer did not open the game-mode menu"
-  advance Return survival campaign "no Mission page"
-  advance Return campaign 'the savior|training' "no help page or difficulty menu"
-  if grep -qi 'the savior' "$WORK/text.txt"; then
-    advance Return 'the savior' training "the help page did not lead to the difficulty menu"
-  fi
-  advance Return training 'average class' "no ship select"
-  advance Return 'average class' 'health|lives' "the ship select did not start the run"
+  wait_logo 1 60 || fail "no title"
+  settle
+  return_until 'health|lives' "Return from the title did not lead into a Campaign run" "$SCREEN_FOOT_AREA"
 }
 
 # --- Pixels ------------------------------------------------------------------

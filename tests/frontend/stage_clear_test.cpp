@@ -65,20 +65,29 @@ TEST_F(StageClearTest, TextsPerModeLevelAndDifficulty) {
 }
 
 TEST_F(StageClearTest, FireDuringTheFadeInIsIgnoredAndTheFirstActivePressStartsTheExit) {
-  keyDown[VK_RETURN] = 1;  // held from the start; the accept clears no key byte
+  handleKeyMessage(VK_RETURN, true);  // held from the fight, and from the start
   int frames = 0;
   while (screenPhase == SP_FADE_IN && frames < 30) {
-    EXPECT_FALSE(soundRequested(SND_SFX3_BLAST_OFF)) << "frame " << frames;
     stepStageClearScreen();
     ++frames;
   }
-  EXPECT_EQ(frames, 22) << "accepted on the first active frame";
-  EXPECT_EQ(screenPhase, SP_FADE_OUT);
+  EXPECT_EQ(frames, 22);
+  for (int i = 0; i < 10; ++i) {
+    handleKeyMessage(VK_RETURN, true);  // the keyboard's repeat
+    stepStageClearScreen();
+  }
+  EXPECT_EQ(screenPhase, SP_ACTIVE) << "a key held since before the screen read input accepted";
+  EXPECT_FALSE(soundRequested(SND_SFX3_BLAST_OFF));
+  handleKeyMessage(VK_RETURN, false);
+  handleKeyMessage(VK_RETURN, true);
+  stepStageClearScreen();
+  EXPECT_EQ(screenPhase, SP_FADE_OUT) << "a new press accepts at once";
   EXPECT_TRUE(soundRequested(SND_SFX3_BLAST_OFF));
-  EXPECT_EQ(keyDown[VK_RETURN], 1);
+  EXPECT_EQ(keyDown[VK_RETURN], 1) << "the accept clears no key byte";
   soundRequests[soundRequestIndex(SND_SFX3_BLAST_OFF)] = 0;
   stepStageClearScreen();
   EXPECT_FALSE(soundRequested(SND_SFX3_BLAST_OFF)) << "further presses change nothing";
+  handleKeyMessage(VK_RETURN, false);
 }
 
 TEST_F(StageClearTest, WhoCanAccept) {

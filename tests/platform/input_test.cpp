@@ -30,6 +30,7 @@ class Input : public ::testing::Test {
     windowHeight = 600;
     cursorAngle = 0.0f;
     lastSteeringState = GS_PLAYING;
+    resetKeyboard();
   }
 };
 
@@ -384,6 +385,51 @@ TEST_F(Input, KeysAndPointerFromWindowMessages) {
     EXPECT_EQ(mouseX, m.mx);
     EXPECT_EQ(mouseY, m.my);
   }
+}
+
+TEST_F(Input, HeldInputIsDroppedUntilLetGo) {
+  // Keys: a held key and its auto-repeat do nothing; once let go, a new
+  // press acts, and so does a key pressed after the drop.
+  handleKeyMessage('Z', true);
+  keyDown[static_cast<int>('Z')] = 0;  // a screen latched the press; the key is still down
+  handleKeyMessage(VK_RETURN, true);
+  ignoreHeldInput();
+  EXPECT_EQ(keyDown[VK_RETURN], 0);
+  handleKeyMessage('Z', true);  // the keyboard repeats both
+  handleKeyMessage(VK_RETURN, true);
+  EXPECT_EQ(keyDown[static_cast<int>('Z')], 0);
+  EXPECT_EQ(keyDown[VK_RETURN], 0);
+  handleKeyMessage(VK_UP, true);
+  EXPECT_EQ(keyDown[VK_UP], 1) << "a press after the drop acts";
+  handleKeyMessage('Z', false);
+  handleKeyMessage('Z', true);
+  EXPECT_EQ(keyDown[static_cast<int>('Z')], 1) << "pressed again";
+  EXPECT_EQ(keyDown[VK_RETURN], 0);
+
+  // A joystick button held through the drop reports no press until it is let go.
+  gameState = GS_CREDITS;
+  joystickCount = 1;
+  ControlState& pad = playerControls[0];
+  pad.device = 0;
+  joystickStates[0] = stick(0, 0, kSysPovCentred, {0});
+  ignoreHeldInput();
+  const JoystickState held = stick(0, 0, kSysPovCentred, {0});
+  mapJoystickState(pad, held, 1.0f);
+  EXPECT_FALSE(pad.fire1);
+  mapJoystickState(pad, stick(0, 0), 1.0f);
+  mapJoystickState(pad, held, 1.0f);
+  EXPECT_TRUE(pad.fire1);
+
+  // A mouse player's button held on the clear screen counts again only when pressed anew.
+  gameState = GS_STAGE_CLEAR;
+  pad.device = joystickCount;
+  handleMouseButton(MB_LEFT, true);
+  ASSERT_TRUE(pad.fire1);
+  ignoreHeldInput();
+  EXPECT_FALSE(pad.fire1);
+  handleMouseButton(MB_LEFT, false);
+  handleMouseButton(MB_LEFT, true);
+  EXPECT_TRUE(pad.fire1);
 }
 
 }  // namespace
