@@ -443,6 +443,26 @@ Image sparks() {
 
 // ---------------------------------------------------------------- landscape
 
+Image hills() {
+  const int size = 512;
+  Image image(size, size, 3);
+  const Color darkGrass = rgb(46, 84, 34), lightGrass = rgb(98, 138, 52), dry = rgb(146, 134, 76);
+  const Color dirt = rgb(108, 84, 56), rock = rgb(126, 122, 112);
+  forEachPixel(size, size, [&](int x, int y, float u, float v) {
+    const float grass = fbm(u, v, 8, 6, 11u);
+    const float patches = fbm(u, v, 4, 5, 23u);
+    const float rocks = fbm(u, v, 16, 4, 37u);
+    const float speck = random01(x, y, 41u);
+    Color c = mix(darkGrass, lightGrass, smoothstep(0.3f, 0.7f, grass));
+    c = mix(c, dry, smoothstep(0.55f, 0.7f, patches) * 0.8f);
+    c = mix(c, dirt, smoothstep(0.62f, 0.72f, 1.0f - patches) * 0.7f);
+    c = mix(c, rock, smoothstep(0.66f, 0.74f, rocks));
+    c = scale(c, 0.9f + 0.2f * speck);
+    image.set(x, y, c);
+  });
+  return image;
+}
+
 Image sky() {
   const int size = 512;
   Image image(size, size, 3);
@@ -479,40 +499,6 @@ double drawnTerrainHeight(double x, double z) {
   const double ha = at(i, j), hb = at(i, j + 1), hc = at(i + 1, j), hd = at(i + 1, j + 1);
   if (fx + fz <= 1.0) return ha + fx * (hc - ha) + fz * (hb - ha);
   return hd + (1.0 - fx) * (hb - hd) + (1.0 - fz) * (hc - hd);
-}
-
-// The hills over one whole tile, so that what lies under the water is known:
-// grass, dry patches, dirt and rock on the land, and the lake beds under the
-// water darkening from the shore's mud to the deep, where the water, which
-// only adds light, shows its own colour and the sky it mirrors.
-constexpr int kHillsSize = 1024;
-constexpr int kHillsNoiseScale = 8;  // the land's patterns as before, eight to a tile each way
-
-Image hills() {
-  Image image(kHillsSize, kHillsSize, 3);
-  const Color darkGrass = rgb(46, 84, 34), lightGrass = rgb(98, 138, 52), dry = rgb(146, 134, 76);
-  const Color dirt = rgb(108, 84, 56), rock = rgb(126, 122, 112);
-  const Color mud = rgb(58, 56, 40), bed = rgb(22, 44, 54), deep = rgb(14, 30, 52);
-  constexpr int k = kHillsNoiseScale;
-  forEachPixel(kHillsSize, kHillsSize, [&](int x, int y, float u, float v) {
-    const float grass = fbm(u, v, 8 * k, 6, 11u);
-    const float patches = fbm(u, v, 4 * k, 5, 23u);
-    const float rocks = fbm(u, v, 16 * k, 4, 37u);
-    const float speck = random01(x, y, 41u);
-    Color c = mix(darkGrass, lightGrass, smoothstep(0.3f, 0.7f, grass));
-    c = mix(c, dry, smoothstep(0.55f, 0.7f, patches) * 0.8f);
-    c = mix(c, dirt, smoothstep(0.62f, 0.72f, 1.0f - patches) * 0.7f);
-    c = mix(c, rock, smoothstep(0.66f, 0.74f, rocks));
-    // Depth below the water line, in world units, as the water's own map has it.
-    const float depth = static_cast<float>(
-        -drawnTerrainHeight(u * kTerrainTileSize, (1.0 - v) * kTerrainTileSize) * kTerrainScale);
-    c = mix(c, mud, smoothstep(-0.15f, 0.2f, depth));
-    c = mix(c, bed, smoothstep(0.1f, 0.8f, depth));
-    c = mix(c, deep, smoothstep(0.8f, 3.0f, depth));
-    c = scale(c, 0.9f + 0.2f * speck);
-    image.set(x, y, c);
-  });
-  return image;
 }
 
 // Red and green: the ripples' slope (a tangent-space normal without its z,

@@ -6,13 +6,14 @@
 
 #include "render/models/mesh_builder.h"
 
-// Texture layout: the hills texture covers one tile in u (x) and v (z), so it
-// can colour the lake beds under the water, and neighbouring tiles meet seamlessly; the sky takes u around the dome (twice) and
+// Texture layout: the hills texture repeats kHillsRepeats times across a tile in u (x) and
+// v (z), so neighbouring tiles meet seamlessly; the sky takes u around the dome (twice) and
 // v from 0 at the horizon and below to 1 at the zenith.
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kHillsRepeats = 8;
 constexpr int kSkyAround = 32, kSkyRows = 9;
 
 // Waves whose whole numbers of periods fit the tile, so the hills repeat with it.
@@ -61,7 +62,7 @@ MeshData buildTerrain() {
       const double h = terrainHeight(x, z);
       const double dx = (terrainHeight(x + step, z) - terrainHeight(x - step, z)) / (2.0 * step);
       const double dz = (terrainHeight(x, z + step) - terrainHeight(x, z - step)) / (2.0 * step);
-      mesh.addVertex({x, h, z}, static_cast<double>(i) / n, static_cast<double>(j) / n);
+      mesh.addVertex({x, h, z}, static_cast<double>(kHillsRepeats) * i / n, static_cast<double>(kHillsRepeats) * j / n);
       mesh.addNormal({-dx, 1.0, -dz});
     }
   auto id = [n](int i, int j) { return static_cast<int32_t>(j * (n + 1) + i); };
