@@ -9,7 +9,7 @@
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
-light_settings
+default_settings
 
 # Read whole and unenlarged, twice: the picture negated (coloured text on the
 # dark panels) and its white pixels alone (white rows over the bright

@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
-light_settings
+default_settings
 start_game
 win=$(wait_window) || fail "no window"
 
