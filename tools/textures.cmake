@@ -17,9 +17,20 @@ foreach(stem ${NX2_TEXTURE_STEMS})
   list(APPEND NX2_TEXTURE_FILES ${GAME_DIR}/Data/${stem}.nxt)
 endforeach()
 
-add_custom_command(OUTPUT ${NX2_TEXTURE_FILES}
-  COMMAND nx2_gen_textures ${NX2_FONT_SOURCE} ${GAME_DIR}/Data
-  DEPENDS nx2_gen_textures ${NX2_FONT_SOURCE}
-  COMMENT "Generating the game's images")
+if(NX2_ASSETS_FROM)
+  # A second build of the same tree takes the images the first one made.
+  list(TRANSFORM NX2_TEXTURE_STEMS PREPEND ${NX2_ASSETS_FROM}/ OUTPUT_VARIABLE NX2_MADE_TEXTURES)
+  list(TRANSFORM NX2_MADE_TEXTURES APPEND .nxt)
+  add_custom_command(OUTPUT ${NX2_TEXTURE_FILES}
+    COMMAND ${CMAKE_COMMAND} -E copy ${NX2_MADE_TEXTURES} ${GAME_DIR}/Data
+    DEPENDS ${NX2_MADE_TEXTURES}
+    COMMENT "Copying the game's images from ${NX2_ASSETS_FROM}"
+    VERBATIM)
+else()
+  add_custom_command(OUTPUT ${NX2_TEXTURE_FILES}
+    COMMAND nx2_gen_textures ${NX2_FONT_SOURCE} ${GAME_DIR}/Data
+    DEPENDS nx2_gen_textures ${NX2_FONT_SOURCE}
+    COMMENT "Generating the game's images")
+endif()
 add_custom_target(nx2_textures ALL DEPENDS ${NX2_TEXTURE_FILES})
 add_dependencies(nyxarion2 nx2_textures)

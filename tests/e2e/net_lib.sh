@@ -3,6 +3,15 @@
 # window has the keyboard focus to itself, so keys sent there reach that game
 # alone, and each display has its own frame counter, so the helpers of lib.sh
 # wait for the frames of the game they drive. `on SIDE` points them at one.
+#
+# The game listens on one fixed port. Where the machine lets us, the run
+# takes a network of its own (a private loopback, `unshare -n`), so online
+# runs of this and other checkouts can go side by side; elsewhere they take
+# turns on the machine's port (see start_sides).
+if [ -z "${NX2_OWN_NETWORK:-}" ] && unshare -n true 2>/dev/null && command -v ip >/dev/null; then
+  export NX2_OWN_NETWORK=yes
+  exec unshare -n bash -c 'ip link set lo up && exec bash "$@"' own-network "$0" "$@"
+fi
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 declare -A SIDE_PID=() SIDE_DISPLAY=() SIDE_HELPERS=()
@@ -29,10 +38,13 @@ trap cleanup_sides EXIT
 # each side; a script changes the settings with `on SIDE` and set_setting_line.
 start_sides() {
   local side
-  # The game's port is one for the whole machine: an online run of another
-  # checkout's tests waits here until this one ends (the lock goes with us).
-  exec {PORT_LOCK}>"/tmp/nx2-port-50768.lock"
-  flock "$PORT_LOCK"
+  # On the machine's own network the game's port is one for all: an online
+  # run of another checkout's tests waits here until this one ends (the lock
+  # goes with us).
+  if [ -z "${NX2_OWN_NETWORK:-}" ]; then
+    exec {PORT_LOCK}>"/tmp/nx2-port-50768.lock"
+    flock "$PORT_LOCK"
+  fi
   for side in server client; do
     make_game_folder
     mv "$WORK/game" "$WORK/$side"
