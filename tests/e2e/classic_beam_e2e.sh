@@ -13,7 +13,6 @@ default_settings
 set_setting_line 17 "38 40 37 39 66 88 67 80"
 
 # One thread each: the machine is shared with the game's software renderer.
-export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
 
 # A number after a label in a part of the HUD, as OCR reads it ('o' taken
 # for '0'), or nothing; the further arguments prepare the picture.

@@ -8,7 +8,6 @@ make_game_folder
 start_display
 light_settings
 
-export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
 
 # Where the "=>" marker stands on the settings screen's last three rows
 # (Setup Controls, Apply Video Changes, Back: rows 1 to 3 here) and on the

@@ -10,6 +10,11 @@
 # for the screen grow when the game draws slowly.
 set -euo pipefail
 
+# The image tools run one thread each: the tests share the processors with
+# other runs and with the game, and a tool's spare threads spin waiting for
+# their share.
+export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
+
 GAME_SOURCE=$(cd "${1:?the staged game folder}" && pwd)
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WORK=$(mktemp -d /tmp/nx2-e2e.XXXXXX)
@@ -420,18 +425,20 @@ image_text() {
   local image=$1 area=${2:-} crop=() scale=()
   [ -n "$area" ] && crop=(-crop "$area" +repage)
   [ "$OCR_SCALE" != 100% ] && scale=(-resize "$OCR_SCALE")
-  convert "$image" "${crop[@]}" "${scale[@]}" -colorspace Gray -negate "$WORK/ocr.png" || return 1
-  local images=("$WORK/ocr.png")
+  # What OCR reads is written as plain 8-bit PNM: the same pixels as PNG, and
+  # several times quicker to write than an enlarged screen's PNG.
+  convert "$image" "${crop[@]}" "${scale[@]}" -colorspace Gray -negate -depth 8 "$WORK/ocr.pnm" || return 1
+  local images=("$WORK/ocr.pnm")
   if [ "$OCR_WHITE" = yes ]; then
-    convert "$image" "${crop[@]}" -fuzz 10% -fill black +opaque white -negate "$WORK/ocr-white.png" || return 1
-    images+=("$WORK/ocr-white.png")
+    convert "$image" "${crop[@]}" -fuzz 10% -fill black +opaque white -negate -depth 8 "$WORK/ocr-white.pnm" || return 1
+    images+=("$WORK/ocr-white.pnm")
   fi
   local colour n=0
   for colour in $OCR_COLOURS; do
     n=$((n + 1))
     convert "$image" "${crop[@]}" -alpha off -fuzz 15% -fill black -opaque "$colour" -fill white +opaque black \
-      "${scale[@]}" "$WORK/ocr-colour$n.png" || return 1
-    images+=("$WORK/ocr-colour$n.png")
+      "${scale[@]}" -depth 8 "$WORK/ocr-colour$n.pnm" || return 1
+    images+=("$WORK/ocr-colour$n.pnm")
   done
   for image in "${images[@]}"; do
     OMP_THREAD_LIMIT=1 tesseract "$image" - 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
@@ -795,6 +802,6 @@ changed_pixels() {
 colour_text() {
   local area=$1 condition=${2:-'r > 0.8 && g > 0.8 && b < 0.4'}
   screenshot "$WORK/colour.png" || return 1
-  convert "$WORK/colour.png" -crop "$area" +repage -fx "($condition) ? 0 : 1" -resize 300% "$WORK/colour-ocr.png" || return 1
-  OMP_THREAD_LIMIT=1 tesseract "$WORK/colour-ocr.png" - --psm 7 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
+  convert "$WORK/colour.png" -crop "$area" +repage -fx "($condition) ? 0 : 1" -resize 300% -depth 8 "$WORK/colour-ocr.pnm" || return 1
+  OMP_THREAD_LIMIT=1 tesseract "$WORK/colour-ocr.pnm" - --psm 7 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -s ' '
 }

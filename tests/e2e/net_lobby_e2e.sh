@@ -7,7 +7,6 @@
 # Game" takes both into a Mission run; the client leaving is told to the
 # server, and both programs end cleanly with nothing left listening.
 source "$(dirname "$0")/net_lib.sh"
-export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
 
 MODE_AREA=300x45+355+305  # the lobby's mode row
 

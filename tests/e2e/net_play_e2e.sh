@@ -8,7 +8,6 @@
 # receive on the game's port to a few dozen bytes, it checks the same over
 # a link whose messages arrive in pieces.
 source "$(dirname "$0")/net_lib.sh"
-export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
 
 MODE_AREA=300x45+355+305   # the lobby's mode row
 DIFFICULTY_AREA=300x45+355+343  # and its difficulty row

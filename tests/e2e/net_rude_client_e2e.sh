@@ -5,7 +5,6 @@
 # port is told the port is in use and stays on its online page (and says so
 # on standard error); that game then joins as a client and both show the lobby.
 source "$(dirname "$0")/net_lib.sh"
-export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
 
 # The line under the online page's rows that says the port is taken (1024x768).
 LISTEN_FAILURE_AREA=700x70+162+672

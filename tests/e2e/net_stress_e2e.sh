@@ -8,7 +8,6 @@
 # play sends the client back to its menus, and both end cleanly with nothing
 # left listening.
 source "$(dirname "$0")/net_lib.sh"
-export MAGICK_THREAD_LIMIT=1 OMP_THREAD_LIMIT=1
 
 BANDWIDTH_AREA=330x26+356+256  # the lobby's bandwidth row, in small yellow letters
 MODE_AREA=300x45+355+305       # its mode row
