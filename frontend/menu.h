@@ -64,6 +64,10 @@ void stepScreenFade();
 bool closesRun(int32_t state);
 // After the panel: the texts' opacity from the timer.
 void updateScreenAlpha();
+// The same two steps on a timer of the screen's own (the pause screen's, which
+// runs over the frozen play): stepFade is true on the frame the fade-in ends.
+bool stepFade(float& timer);
+void updateAlpha(float timer);
 // The fade-out is over: the timer has passed `limit` in SP_FADE_OUT.
 bool screenFadeOutDone(float limit = kFadeOutEnd);
 // The standard hand-over: the next screen starts its own fade-in on the next frame.
