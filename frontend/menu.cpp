@@ -144,6 +144,16 @@ bool moveMenuCursor(int rows) {
   return moved;
 }
 
+bool closeOnSelectOrBack() {
+  // Both are read so that both sets of key bytes are cleared.
+  const bool select = menuActionFired(MA_SELECT);
+  const bool back = menuActionFired(MA_BACK);
+  if (!select && !back) return false;
+  screenPhase = SP_FADE_OUT;
+  requestSound(SND_MENU_BLIP);
+  return true;
+}
+
 void beginScreen(float depth) {
   glPushMatrix();
   glTranslatef(0.0f, 0.0f, depth);

@@ -88,6 +88,9 @@ bool menuActionActive(MenuAction action, int records = 1);
 bool moveMenuCursor(int rows);
 // Clears the key bytes of an action without testing it.
 void clearMenuActionKeys(MenuAction action);
+// Select or Back closes a screen that only shows something: its fade-out starts
+// with the blip. True when it did.
+bool closeOnSelectOrBack();
 
 // Drawing of the pattern (GL).
 // Opens a screen's drawing: saves the matrix, moves the screen back by `depth` and turns blending on.
