@@ -50,10 +50,7 @@ class ServerFraming : public FramingTest {
   TestPeer client;
 
   void connectClient() {
-    startServerThread();
-    ASSERT_TRUE(client.connect());
-    ASSERT_TRUE(waitUntil([] { return netMode == NM_SERVER; }));
-    ASSERT_TRUE(client.send(kClientMessage));
+    ASSERT_NO_FATAL_FAILURE(connectToServer(client));
     ASSERT_EQ(readServerTexts(client, 1).size(), 1u);
   }
 };

@@ -13,10 +13,7 @@ class ServerLink : public NetTest {
   TestPeer client;
 
   void connectClient() {
-    startServerThread();
-    ASSERT_TRUE(client.connect());
-    ASSERT_TRUE(waitUntil([] { return netMode == NM_SERVER; }));
-    ASSERT_TRUE(client.send(kClientMessage));
+    ASSERT_NO_FATAL_FAILURE(connectToServer(client));
     ASSERT_NE(client.receiveServerText(), "");
   }
 };

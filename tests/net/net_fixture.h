@@ -144,6 +144,14 @@ class NetTest : public ::testing::Test {
 
   static bool modeIs(int32_t mode) { return netMode == mode; }
 
+  // The peer plays a client: it connects to a new server thread and sends its first message.
+  static void connectToServer(TestPeer& client) {
+    startServerThread();
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(waitUntil([] { return netMode == NM_SERVER; }));
+    ASSERT_TRUE(client.send(kClientMessage));
+  }
+
   // The peer plays the server: it starts the client thread and takes its connection.
   static void acceptClient(TestPeer& server) {
     ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", testPort()));
