@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "audio/sound.h"
+#include "audio/sound_requests.h"
 
 int32_t musicActive = 0;
+float musicGain = 0.5f;
 MusicStream* musicStream = nullptr;
 
 namespace {
@@ -110,10 +111,10 @@ int takeMusicRequest() {
   return 0;
 }
 
-void updateMusic() {
+void updateMusic(bool audible) {
   const int id = takeMusicRequest();
   if (id != 0) echoSound(id);
-  if (!audioEnabled) return;
+  if (!audible) return;
   try {
     if (id != 0) startTrack(kTracks[id - SND_MUSIC_MENU_THEME]);
     if (musicActive) feedStream();

@@ -23,13 +23,16 @@ struct MusicStream {
 // A stream is open and is fed each tick.
 extern int32_t musicActive;
 extern MusicStream* musicStream;
+// The track's gain, set by the audio thread from the music volume each tick.
+extern float musicGain;
 
 // The file of a music id (27 to 33), or null.
 const char* musicFilePath(int id);
 
 void initMusicStream();
-// The music step of one audio tick: track requests, feeding, gain.
-void updateMusic();
+// The music step of one audio tick: track requests, feeding, gain. Without a
+// sound device (`audible` false) the requests are still taken and echoed.
+void updateMusic(bool audible);
 // Takes this tick's track request: returns the id to start, or 0. The chosen
 // track's flag becomes 2 and the other tracks' flags 0.
 int takeMusicRequest();

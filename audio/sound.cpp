@@ -9,19 +9,16 @@
 
 #include "audio/music.h"
 
-std::atomic<int32_t> soundRequests[kSoundRequestCount];
 std::atomic<int32_t> soundVolume{5};
 std::atomic<int32_t> musicVolume{5};
 std::atomic<int32_t> audioRunning{0};
 FrameClock audioTimer;
 
 float soundGain = 5.0f;
-float musicGain = 0.5f;
 bool audioEnabled = false;
 GameObj* soundSources = nullptr;
 unsigned int chargeSoundSource = 0;
 unsigned int effectBuffers[kEffectFileCount] = {};
-void (*soundEchoHook)(int id) = nullptr;
 
 const char* const effectFileNames[kEffectFileCount] = {
     "Laser1", "Laser2", "enemyFire1", "Fire_weapon_type_D", "Boss_fire_shots", "Fire_weapon_type_E",
@@ -158,23 +155,6 @@ void SourceObj::update(float /*dt*/) {
   if (state != AL_PLAYING) alive = 0;
 }
 
-int soundRequestIndex(int id) {
-  // The last three music tracks sit in a different order from their ids.
-  switch (id) {
-    case 31: return 32;
-    case 32: return 30;
-    case 33: return 31;
-    default: return id - 1;
-  }
-}
-
-void requestSound(int id) {
-  if (id < 1 || id > kSoundRequestCount) return;
-  soundRequests[soundRequestIndex(id)] = 1;
-}
-
-void requestChargeSoundStop() { soundRequests[soundRequestIndex(SND_BUILD_UP_BLAST_CHARGE)] = -1; }
-
 void initAudioTimer() { audioTimer = FrameClock(); }
 
 void audioThreadProc(void* /*unused*/) {
@@ -210,7 +190,7 @@ void updateAudio() {
     serveChargeSound();
   }
   musicGain = static_cast<float>(musicVolume.load()) * 0.1f;
-  updateMusic();
+  updateMusic(audioEnabled);
   updateObjList(soundSources, 0.0f, soundSources);
 }
 
@@ -266,8 +246,4 @@ bool isChargeSoundListed() {
   for (GameObj* obj = soundSources; obj; obj = obj->next)
     if (static_cast<SourceObj*>(obj)->source == chargeSoundSource) return true;
   return false;
-}
-
-void echoSound(int id) {
-  if (soundEchoHook) soundEchoHook(id);
 }

@@ -314,14 +314,7 @@ void stepHighScoreTable() {
   }
   screenAlpha = std::clamp(screenAlpha, 0, 255);
   if (gameState == GS_ATTRACT) return;
-  if (screenPhase == SP_ACTIVE) {
-    const bool select = menuActionFired(MA_SELECT);
-    const bool back = menuActionFired(MA_BACK);
-    if (select || back) {
-      requestSound(SND_MENU_BLIP);
-      screenPhase = SP_FADE_OUT;
-    }
-  }
+  if (screenPhase == SP_ACTIVE) closeOnSelectOrBack();
   if (screenPhase == SP_FADE_OUT && screenTimer >= kTableStage + kFadeOutEnd) {
     screenTimer = 0.0f;
     screenPhase = SP_FADE_IN;

@@ -298,6 +298,16 @@ void drawFrameQuad(float left, float right, float bottom, float top) {
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
+// The state the frame quads are drawn in: textured, white, screen-blended over the bars.
+void beginFrameQuads() {
+  glDisableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 // Each player's bars and frame sit 2 units left or right with two players.
 float playerShift(int player) {
   if (playerCount < 2) return 0.0f;
@@ -335,12 +345,7 @@ bool poolFrameHasImage() {
 }
 
 void drawMeterFrames() {
-  glDisableClientState(GL_COLOR_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  beginFrameQuads();
   if (gameMode != GM_CLASSIC && poolMeterShown() && poolFrameHasImage()) {
     glBindTexture(GL_TEXTURE_2D, textures[TEX_POOL_METER]);
     for (int p = 0; p < playerCount; ++p) {
@@ -365,12 +370,7 @@ void drawBossBar() {
   glTranslatef(-3.8f, 14.0f, 0.0f);
   const float end = bossBarEnd(boss.health, boss.maxHealth);
   if (end > 0.0f) drawBar({true, -0.2f, end, 0.4f, 0.0f, -0.4f, {1.0f, 0.0f, 0.0f}});
-  glDisableClientState(GL_COLOR_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
-  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  beginFrameQuads();
   glBindTexture(GL_TEXTURE_2D, textures[TEX_METERBOX]);
   drawFrameQuad(-1.7f, 12.3f, -0.5f, 0.5f);
   glDisable(GL_BLEND);

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "audio/sound.h"
 #include "core/game_state.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/high_scores.h"
@@ -74,15 +73,9 @@ void stepWorldLeaderboardScreen() {
   stepScreenFade();
   updateScreenAlpha();
   if (screenPhase == SP_ACTIVE) {
-    const bool select = menuActionFired(MA_SELECT);
-    const bool back = menuActionFired(MA_BACK);
-    if (select || back) {
-      screenPhase = SP_FADE_OUT;
-      requestSound(SND_MENU_BLIP);
-      if (nextGameState == GS_GAME_OVER) {
-        transitionOut = 1;
-        transitionIn = 1;
-      }
+    if (closeOnSelectOrBack() && nextGameState == GS_GAME_OVER) {
+      transitionOut = 1;
+      transitionIn = 1;
     }
     if (worldScoresLoaded) {
       const bool right = menuActionFired(MA_RIGHT);

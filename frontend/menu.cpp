@@ -58,28 +58,35 @@ bool padFlag(const ControlState& controls, MenuAction action) {
 
 ScreenView captureScreenView() { return {screenTimer, panelFade, screenAlpha, menuCursor, screenPhase}; }
 
-void stepScreenFade() {
-  if (screenTimer > kFadeInLength && screenPhase == SP_FADE_IN) {
+bool stepFade(float& timer) {
+  const bool faded = timer > kFadeInLength && screenPhase == SP_FADE_IN;
+  if (faded) {
     screenPhase = SP_ACTIVE;
-    screenTimer = kFadeInLength;
-    if (closesRun(gameState)) ignoreHeldInput();
+    timer = kFadeInLength;
   }
-  panelFade = 1.0f - kPanelFadePerUnit * screenTimer;
+  panelFade = 1.0f - kPanelFadePerUnit * timer;
   if (screenPhase == SP_FADE_IN) {
-    screenTimer += screenDelta;
+    timer += screenDelta;
   } else if (screenPhase == SP_FADE_OUT) {
-    screenTimer += screenDelta;
-    panelFade = std::min(kActivePanelFade - kFadeOutPanelPerUnit * (screenTimer - kFadeInLength), 1.0f);
+    timer += screenDelta;
+    panelFade = std::min(kActivePanelFade - kFadeOutPanelPerUnit * (timer - kFadeInLength), 1.0f);
   }
+  return faded;
 }
 
-void updateScreenAlpha() {
+void updateAlpha(float timer) {
   if (screenPhase == SP_FADE_IN)
-    screenAlpha = static_cast<int32_t>(screenTimer * 255.0f * kFadeInAlphaPerUnit);
+    screenAlpha = static_cast<int32_t>(timer * 255.0f * kFadeInAlphaPerUnit);
   else if (screenPhase == SP_FADE_OUT)
-    screenAlpha = static_cast<int32_t>((1.0f - (screenTimer - kFadeInLength) * kFadeOutAlphaPerUnit) * 255.0f);
+    screenAlpha = static_cast<int32_t>((1.0f - (timer - kFadeInLength) * kFadeOutAlphaPerUnit) * 255.0f);
   screenAlpha = std::clamp(screenAlpha, 0, 255);
 }
+
+void stepScreenFade() {
+  if (stepFade(screenTimer) && closesRun(gameState)) ignoreHeldInput();
+}
+
+void updateScreenAlpha() { updateAlpha(screenTimer); }
 
 bool closesRun(int32_t state) {
   if (state == GS_CREDITS) return demoEnded != 0;
@@ -135,6 +142,16 @@ bool moveMenuCursor(int rows) {
     moved = true;
   }
   return moved;
+}
+
+bool closeOnSelectOrBack() {
+  // Both are read so that both sets of key bytes are cleared.
+  const bool select = menuActionFired(MA_SELECT);
+  const bool back = menuActionFired(MA_BACK);
+  if (!select && !back) return false;
+  screenPhase = SP_FADE_OUT;
+  requestSound(SND_MENU_BLIP);
+  return true;
 }
 
 void beginScreen(float depth) {

@@ -64,6 +64,10 @@ void stepScreenFade();
 bool closesRun(int32_t state);
 // After the panel: the texts' opacity from the timer.
 void updateScreenAlpha();
+// The same two steps on a timer of the screen's own (the pause screen's, which
+// runs over the frozen play): stepFade is true on the frame the fade-in ends.
+bool stepFade(float& timer);
+void updateAlpha(float timer);
 // The fade-out is over: the timer has passed `limit` in SP_FADE_OUT.
 bool screenFadeOutDone(float limit = kFadeOutEnd);
 // The standard hand-over: the next screen starts its own fade-in on the next frame.
@@ -84,6 +88,9 @@ bool menuActionActive(MenuAction action, int records = 1);
 bool moveMenuCursor(int rows);
 // Clears the key bytes of an action without testing it.
 void clearMenuActionKeys(MenuAction action);
+// Select or Back closes a screen that only shows something: its fade-out starts
+// with the blip. True when it did.
+bool closeOnSelectOrBack();
 
 // Drawing of the pattern (GL).
 // Opens a screen's drawing: saves the matrix, moves the screen back by `depth` and turns blending on.

@@ -2,8 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <algorithm>
-
 #include "audio/sound.h"
 #include "core/game_state.h"
 #include "core/objects.h"
@@ -23,11 +21,6 @@ float quitArmTimer = 0.0f;
 
 namespace {
 
-constexpr float kPanelFadePerUnit = 0.035f;
-constexpr float kActivePanelFade = 0.3f;
-constexpr float kFadeOutPanelPerUnit = 0.03f;
-constexpr float kFadeInAlphaPerUnit = 0.05f;
-constexpr float kFadeOutAlphaPerUnit = 0.1f;
 constexpr int32_t kLobbyReturnRow = 2;
 
 constexpr PanelShape kPausePanel = {0.0f, 1.0f / 11.0f, 1.0f / 21.0f, 0.8f};
@@ -41,29 +34,14 @@ constexpr float kPromptRowV[kContinuePromptRows] = {0.475f, 0.425f};
 bool hasLink() { return netMode != NM_OFF; }
 
 void stepPauseFade() {
-  if (pauseTimer > kFadeInLength && screenPhase == SP_FADE_IN) {
-    screenPhase = SP_ACTIVE;
-    pauseTimer = kFadeInLength;
-  }
-  panelFade = 1.0f - kPanelFadePerUnit * pauseTimer;
+  stepFade(pauseTimer);
   if (quitArmTimer > 0.0f) quitArmTimer -= screenDelta;
   if (screenPhase == SP_FADE_IN) {
-    pauseTimer += screenDelta;
     quitArmTimer = 0.0f;
     setNetPhase(NP_PAUSED);
   } else if (screenPhase == SP_FADE_OUT) {
-    pauseTimer += screenDelta;
-    panelFade = std::min(kActivePanelFade - kFadeOutPanelPerUnit * (pauseTimer - kFadeInLength), 1.0f);
     setNetPhase(stageNumber);
   }
-}
-
-void updatePauseAlpha() {
-  if (screenPhase == SP_FADE_IN)
-    screenAlpha = static_cast<int32_t>(pauseTimer * 255.0f * kFadeInAlphaPerUnit);
-  else if (screenPhase == SP_FADE_OUT)
-    screenAlpha = static_cast<int32_t>((1.0f - (pauseTimer - kFadeInLength) * kFadeOutAlphaPerUnit) * 255.0f);
-  screenAlpha = std::clamp(screenAlpha, 0, 255);
 }
 
 // Up and down for both local players, with wrap-around and the cursor sound.
@@ -194,7 +172,7 @@ void checkPauseRequest() {
 
 PauseView stepPauseScreen() {
   stepPauseFade();
-  updatePauseAlpha();
+  updateAlpha(pauseTimer);
   const PauseView view = {{pauseTimer, panelFade, screenAlpha, menuCursor, screenPhase},
                           continuePrompt,
                           quitArmTimer > 0.0f,

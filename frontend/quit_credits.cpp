@@ -135,15 +135,7 @@ ScreenView stepCreditsScreen() {
   stepScreenFade();
   updateScreenAlpha();
   const ScreenView view = captureScreenView();
-  if (screenPhase == SP_ACTIVE) {
-    // Both are read so that both sets of key bytes are cleared.
-    const bool select = menuActionFired(MA_SELECT);
-    const bool back = menuActionFired(MA_BACK);
-    if (select || back) {
-      screenPhase = SP_FADE_OUT;
-      requestSound(SND_MENU_BLIP);
-    }
-  }
+  if (screenPhase == SP_ACTIVE) closeOnSelectOrBack();
   if (screenFadeOutDone()) {
     if (demoEnded) creditsToGameOver();
     else handOverScreen(GS_TITLE, kTitleCreditsRow);

@@ -419,22 +419,8 @@ void updateRemoteObjects(float dt) {
 
 void drawRemoteObjects() {
   if (netMode == NM_SERVER) return;
-  glFogf(GL_FOG_START, 25.0f);
-  glFogf(GL_FOG_END, 80.0f);
-  glEnable(GL_FOG);
-  if (shadersEnabled) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textures[TEX_BIG_ENEMY_NORM]);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, textures[TEX_WHITE]);
-    glActiveTexture(GL_TEXTURE0);
-  }
-  static const GLfloat specular[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  beginEnemyModels();
   static const GLfloat noSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_MULTISAMPLE);
   {
     std::lock_guard<std::mutex> hold(netObjectMutex);
     for (GameObj* obj = remoteObjects; obj; obj = obj->next)

@@ -7,6 +7,8 @@
 
 #include "platform/window.h"
 #include "render/meshes.h"
+#include "render/shaders.h"
+#include "render/textures.h"
 
 Pose cameraPose;
 float lightPos[3] = {0.0f, 20.0f, -10.0f};
@@ -133,6 +135,24 @@ void drawListGlowing(uint32_t list) {
   beginGlow();
   glCallList(list);
   endGlow();
+}
+
+void beginEnemyModels() {
+  glFogf(GL_FOG_START, 25.0f);
+  glFogf(GL_FOG_END, 80.0f);
+  glEnable(GL_FOG);
+  if (shadersEnabled) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures[TEX_BIG_ENEMY_NORM]);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, textures[TEX_WHITE]);
+    glActiveTexture(GL_TEXTURE0);
+  }
+  static const GLfloat specular[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_MULTISAMPLE);
 }
 
 void applyCamera() {

@@ -24,6 +24,11 @@ float toScreenY(float v);
 void drawMeshGlowing(int32_t slot, float scale);
 // A display list (a low-detail model) drawn the same way.
 void drawListGlowing(uint32_t list);
+// The state the enemies' models are drawn in, in the world and as a client's
+// replicas alike: fog from 25 to 80, the big enemies' normal map and a plain
+// specular map on units 1 and 2 when shaders run, a half-white specular,
+// lighting, culling and multisampling. The caller turns them off again.
+void beginEnemyModels();
 // Multiplies the modelview by the camera transform.
 void applyCamera();
 // Clips away what lies more than `depth` in front of the eye, until endFarClip.

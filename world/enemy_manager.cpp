@@ -5,10 +5,10 @@
 #include "audio/sound.h"
 #include "core/game_state.h"
 #include "platform/window.h"
+#include "render/layout.h"
 #include "render/models/enemy_models.h"
 #include "render/shaders.h"
 #include "render/simple_models.h"
-#include "render/textures.h"
 #include "world/boss.h"
 #include "world/enemies.h"
 #include "world/enemy_shots.h"
@@ -100,26 +100,10 @@ void updateEnemies() {
 
 void drawEnemies() {
   if (!enemyMng.enemies && !bossToBeDrawn()) return;
-  if (shadersEnabled) {
-    glUseProgram(static_cast<GLuint>(shaderPrograms[SH_NORMAL_MAP]));
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textures[TEX_BIG_ENEMY_NORM]);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, textures[TEX_WHITE]);
-    glActiveTexture(GL_TEXTURE0);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 40.0f);
-  } else {
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 80.0f);
-  }
-  glFogf(GL_FOG_START, 25.0f);
-  glFogf(GL_FOG_END, 80.0f);
-  glEnable(GL_FOG);
-  static const GLfloat specular[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  if (shadersEnabled) glUseProgram(static_cast<GLuint>(shaderPrograms[SH_NORMAL_MAP]));
+  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, shadersEnabled ? 40.0f : 80.0f);
+  beginEnemyModels();
   static const GLfloat noSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_MULTISAMPLE);
   drawBossIfPresent();
   for (GameObj* obj = enemyMng.enemies; obj; obj = obj->next)
     if (obj->alive == 1) obj->draw();

@@ -50,10 +50,7 @@ class ServerFraming : public FramingTest {
   TestPeer client;
 
   void connectClient() {
-    startServerThread();
-    ASSERT_TRUE(client.connect());
-    ASSERT_TRUE(waitUntil([] { return netMode == NM_SERVER; }));
-    ASSERT_TRUE(client.send(kClientMessage));
+    ASSERT_NO_FATAL_FAILURE(connectToServer(client));
     ASSERT_EQ(readServerTexts(client, 1).size(), 1u);
   }
 };
@@ -129,14 +126,6 @@ class ClientFraming : public FramingTest {
  protected:
   TestPeer server;
 
-  void acceptClient() {
-    ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", testPort()));
-    ASSERT_TRUE(sysSocketListen(server.listener));
-    startClientThread("127.0.0.1");
-    ASSERT_EQ(sysSocketAccept(server.listener, server.socket, server.wake), SNR_OK);
-    ASSERT_TRUE(waitUntil([] { return netMode == NM_CLIENT; }));
-  }
-
   static int32_t bandwidthNow() {
     std::lock_guard<WorldLock> hold(worldLock);
     return bandwidth;
@@ -144,7 +133,7 @@ class ClientFraming : public FramingTest {
 };
 
 TEST_F(ClientFraming, AHeaderInTwoPiecesIsReadWhole) {
-  acceptClient();
+  acceptClient(server);
   server.receiveRaw();
   const std::string bytes = packed("?_0`30b5<1>1!:!!");
   ASSERT_TRUE(server.send(bytes.substr(0, bytes.size() / 2)));
@@ -155,7 +144,7 @@ TEST_F(ClientFraming, AHeaderInTwoPiecesIsReadWhole) {
 }
 
 TEST_F(ClientFraming, AGoodbyeJoinedWithAMessageIsReadAfterIt) {
-  acceptClient();
+  acceptClient(server);
   server.receiveRaw();
   difficulty = DIFF_TRAINING;
   // The rates are the link's only and go back when it ends; the setup stays.
@@ -173,7 +162,7 @@ class ClientQuiet : public ClientFraming, public ::testing::WithParamInterface<Q
 
 TEST_P(ClientQuiet, EndsTheLinkAsALostOne) {
   peerSilenceMs = 400;
-  acceptClient();
+  acceptClient(server);
   server.receiveRaw();
   testing::internal::CaptureStderr();
   const auto start = SteadyClock::now();

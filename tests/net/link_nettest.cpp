@@ -13,10 +13,7 @@ class ServerLink : public NetTest {
   TestPeer client;
 
   void connectClient() {
-    startServerThread();
-    ASSERT_TRUE(client.connect());
-    ASSERT_TRUE(waitUntil([] { return netMode == NM_SERVER; }));
-    ASSERT_TRUE(client.send(kClientMessage));
+    ASSERT_NO_FATAL_FAILURE(connectToServer(client));
     ASSERT_NE(client.receiveServerText(), "");
   }
 };
@@ -260,15 +257,6 @@ class ClientLink : public NetTest {
  protected:
   TestPeer server;
 
-  // Starts the client thread and takes its connection.
-  void acceptClient() {
-    ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", testPort()));
-    ASSERT_TRUE(sysSocketListen(server.listener));
-    startClientThread("127.0.0.1");
-    ASSERT_EQ(sysSocketAccept(server.listener, server.socket, server.wake), SNR_OK);
-    ASSERT_TRUE(waitUntil([] { return netMode == NM_CLIENT; }));
-  }
-
   void answer(const std::string& text) {
     std::vector<uint8_t> bytes(4096);
     size_t size = bytes.size();
@@ -278,7 +266,7 @@ class ClientLink : public NetTest {
 };
 
 TEST_F(ClientLink, SendsItsShipAndButtonsAndFollowsTheLobby) {
-  acceptClient();
+  acceptClient(server);
   {
     std::lock_guard<WorldLock> hold(worldLock);
     PlayerObj& ship = playerMng.players[1];
@@ -310,7 +298,7 @@ TEST_F(ClientLink, SendsItsShipAndButtonsAndFollowsTheLobby) {
 TEST_F(ClientLink, TheServersRatesHoldForTheLinkOnly) {
   tickRate = 20;
   bandwidth = 70000;
-  acceptClient();
+  acceptClient(server);
   server.receiveRaw();
   answer("?_0`99999b12<1>1!:!!");  // a rate the lobby cannot set is not taken
   server.receiveRaw();
@@ -326,7 +314,7 @@ TEST_F(ClientLink, TheServersRatesHoldForTheLinkOnly) {
 }
 
 TEST_F(ClientLink, ServerGoodbyeEndsTheLinkWithoutOneBack) {
-  acceptClient();
+  acceptClient(server);
   server.receiveRaw();
   answer("?~!!");
   ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }));
@@ -336,7 +324,7 @@ TEST_F(ClientLink, ServerGoodbyeEndsTheLinkWithoutOneBack) {
 }
 
 TEST_F(ClientLink, StopDuringReceiveSaysGoodbye) {
-  acceptClient();
+  acceptClient(server);
   server.receiveRaw();  // the client now waits for our answer
   const auto start = SteadyClock::now();
   stopNetworkThread();
@@ -346,7 +334,7 @@ TEST_F(ClientLink, StopDuringReceiveSaysGoodbye) {
 }
 
 TEST_F(ClientLink, LostServerEndsTheLink) {
-  acceptClient();
+  acceptClient(server);
   server.socket.close();
   ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }));
   EXPECT_EQ(netMode, NM_OFF);

@@ -144,5 +144,22 @@ class NetTest : public ::testing::Test {
 
   static bool modeIs(int32_t mode) { return netMode == mode; }
 
+  // The peer plays a client: it connects to a new server thread and sends its first message.
+  static void connectToServer(TestPeer& client) {
+    startServerThread();
+    ASSERT_TRUE(client.connect());
+    ASSERT_TRUE(waitUntil([] { return netMode == NM_SERVER; }));
+    ASSERT_TRUE(client.send(kClientMessage));
+  }
+
+  // The peer plays the server: it starts the client thread and takes its connection.
+  static void acceptClient(TestPeer& server) {
+    ASSERT_TRUE(sysSocketBind(server.listener, "127.0.0.1", testPort()));
+    ASSERT_TRUE(sysSocketListen(server.listener));
+    startClientThread("127.0.0.1");
+    ASSERT_EQ(sysSocketAccept(server.listener, server.socket, server.wake), SNR_OK);
+    ASSERT_TRUE(waitUntil([] { return netMode == NM_CLIENT; }));
+  }
+
   static constexpr const char* kClientMessage = "?#X1Y2Z0R0A0P0M2!!!";
 };
