@@ -12,7 +12,7 @@
 #include "frontend/hud.h"
 #include "frontend/menu.h"
 #include "frontend/pause.h"
-#include "frontend/transition.h"
+#include "core/transition_requests.h"
 #include "net/state.h"
 #include "platform/window.h"
 #include "render/environment.h"
