@@ -54,12 +54,6 @@ bool levelSelectRun() { return levelSelectStart == 1; }
 
 }  // namespace
 
-float runScore() {
-  float score = playerMng.players[0].score;
-  if (playerCount == 2) score += playerMng.players[1].score;
-  return score;
-}
-
 const char* rankTitle(float score, int32_t mode, int32_t difficultyLevel) {
   struct Rank {
     const char* title;

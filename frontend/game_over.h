@@ -52,5 +52,3 @@ bool stepUploadWait(float delta);
 void stepGameOverMenu();
 // A network client follows the server into a new run.
 void followServerRestart();
-// The run's score as the tables and the upload take it.
-float runScore();

@@ -8,15 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "frontend/game_over.h"
-#include "frontend/help.h"
-#include "frontend/high_score_screen.h"
-#include "frontend/leaderboard.h"
-#include "frontend/menu.h"
-#include "frontend/online_name.h"
-#include "frontend/pause.h"
-#include "frontend/stage_clear.h"
-#include "frontend/title.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
@@ -177,31 +168,3 @@ void saveHighScores() {
   if (!saveHighScoresTo(kHighScoreFileName))
     std::fprintf(stderr, "nyxarion2: could not save the high scores to %s\n", kHighScoreFileName);
 }
-
-void initFrontEndState() {
-  // The program opens on the title screen's press-fire stage.
-  screenTimer = -1.0f;
-  screenPhase = SP_PRESS_FIRE;
-  menuCursor = 1;
-  pressFireRising = 1;
-  titleMenuIdle = 0.0f;
-  pauseTimer = 0.0f;
-  continuePrompt = 0;
-  quitArmTimer = 0.0f;
-  demoEnded = 0;
-  helpThenDifficulty = 0;
-  clearScoreUpload();
-  gameOverWaitTimer = 0.0f;
-  gameOverPulse = 0.25f;
-  initialsLetter = 1;
-  scoreCategory = 0;
-  turbo = 0;
-  onlineNameLength = 0;
-  for (int32_t& code : onlineName) code = 0;
-  scoreInsertPending = 1;
-  initialsEntryActive = 1;
-  loadHighScores();
-  loadLeaderboardConfig();
-}
-
-void initFrontEnd() { initFrontEndState(); }

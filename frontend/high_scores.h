@@ -2,7 +2,6 @@
 #pragma once
 #include <cstdint>
 
-void initFrontEnd();
 void saveHighScores();
 
 // The score category (0..39) of the game setup: players, mode, variant,
@@ -60,5 +59,3 @@ HiScoreLoad loadHighScoresFrom(const char* path);
 bool saveHighScoresTo(const char* path);
 void loadHighScores();
 void fillDefaultHighScores();
-// The front end's start-up initialisation; loads the high-score file.
-void initFrontEndState();

@@ -119,11 +119,7 @@ std::string onlineNameText() {
   return name;
 }
 
-int32_t uploadScoreValue() {
-  float score = playerMng.players[0].score;
-  if (playerCount == 2) score += playerMng.players[1].score;
-  return static_cast<int32_t>(score);
-}
+int32_t uploadScoreValue() { return static_cast<int32_t>(runScore()); }
 
 std::string uploadKey(const std::string& name, const std::string& score, const std::string& category,
                       const std::string& salt) {

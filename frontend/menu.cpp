@@ -154,42 +154,9 @@ bool closeOnSelectOrBack() {
   return true;
 }
 
-void beginScreen(float depth) {
-  glPushMatrix();
-  glTranslatef(0.0f, 0.0f, depth);
-  glEnable(GL_BLEND);
-}
-
-void endScreen() { glPopMatrix(); }
-
 void drawScreenPanel(const PanelShape& shape, const ScreenView& view) {
-  if (view.panel <= 0.0f) return;
-  glPushMatrix();
-  glDisable(GL_TEXTURE_2D);
-  glEnable(GL_MULTISAMPLE);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glTranslatef(0.0f, shape.offsetY, 0.0f);
-  glDisable(GL_DEPTH_TEST);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  const float halfWidth = shape.widthFactor * view.timer;
-  const float halfHeight = shape.heightFactor * view.timer;
-  drawPanel(1.5f * view.panel, halfWidth, halfHeight, shape.innerRatio * halfWidth, shape.innerRatio * halfHeight,
-            std::min(2.0f * view.panel, 1.0f));
-  glEnable(GL_DEPTH_TEST);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glPopMatrix();
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_MULTISAMPLE);
+  drawGrowingPanel(shape, view.timer, view.panel);
 }
-
-void beginScreenTexts() {
-  glPushMatrix();
-  glLoadIdentity();
-  glTranslatef(0.0f, 0.0f, -1.0f);
-}
-
-void endScreenTexts() { glPopMatrix(); }
 
 void setTextColour(TextColour colour, int32_t alpha) {
   glColor4ub(colour.r, colour.g, colour.b, static_cast<GLubyte>(std::clamp(alpha, 0, 255)));

@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/layout.h"
+
 struct Font;
 
 enum ScreenPhase { SP_PRESS_FIRE = -1, SP_FADE_IN = 0, SP_ACTIVE = 1, SP_FADE_OUT = 2 };
@@ -35,15 +37,6 @@ constexpr TextColour kHeadingColour = {255, 128, 0};
 constexpr TextColour kItemColour = {255, 255, 255};
 constexpr TextColour kPromptColour = {255, 255, 0};
 extern const char* const kCursorMarker;  // "=>"
-
-// The panel of one screen: vertical offset, growth factors per timer unit and
-// the inner rectangle's share of the outer one.
-struct PanelShape {
-  float offsetY;
-  float widthFactor;
-  float heightFactor;
-  float innerRatio;
-};
 
 // What a screen draws this frame, taken after its fade step and before its input.
 struct ScreenView {
@@ -92,16 +85,9 @@ void clearMenuActionKeys(MenuAction action);
 // with the blip. True when it did.
 bool closeOnSelectOrBack();
 
-// Drawing of the pattern (GL).
-// Opens a screen's drawing: saves the matrix, moves the screen back by `depth` and turns blending on.
-void beginScreen(float depth = -5.0f);
-// Closes a screen's drawing: restores the matrix saved by beginScreen.
-void endScreen();
+// Drawing of the pattern (GL), between render/layout's beginScreen and endScreen.
 // The panel, growing with the timer; nothing once panelFade is 0 or below.
 void drawScreenPanel(const PanelShape& shape, const ScreenView& view);
-// Texts are printed between these two.
-void beginScreenTexts();
-void endScreenTexts();
 void setTextColour(TextColour colour, int32_t alpha);
 // Layout fractions: u -0.5..0.5 across the 4:3 area, v 0 at the bottom to 1 at the top.
 void printMenuLine(const Font& font, float u, float v, const char* text);

@@ -170,6 +170,12 @@ void checkPauseRequest() {
   gameState = GS_PAUSED;
 }
 
+void openContinuePrompt() {
+  menuCursor = 1;
+  continuePrompt = 1;
+  pauseTimer = 0.0f;
+}
+
 PauseView stepPauseScreen() {
   stepPauseFade();
   updateAlpha(pauseTimer);

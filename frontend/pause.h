@@ -23,6 +23,8 @@ constexpr float kPauseResumeTime = 30.0f;
 
 // Update pass, GS_PLAYING: switches to the pause menu on a pause request.
 void checkPauseRequest();
+// The screen opens on "Continue to next wave?" (the stage intro asks for it).
+void openContinuePrompt();
 
 // What the screen draws this frame, taken after its fade step.
 struct PauseView {

@@ -17,7 +17,6 @@
 #include "world/players.h"
 #include "world/stages.h"
 
-int32_t shipSelectPlayer = 0;
 
 namespace {
 

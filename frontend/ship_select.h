@@ -10,9 +10,6 @@
 
 #include "frontend/menu.h"
 
-// The player whose turn it is (0 or 1).
-extern int32_t shipSelectPlayer;
-
 void runShipSelectScreen();
 
 // What a ship class shows: its name, five stats 1..9 and up to three specials

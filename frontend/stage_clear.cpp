@@ -14,7 +14,6 @@
 #include "world/players.h"
 #include "world/shake.h"
 
-float flyOffTimer = 0.0f;
 uint8_t demoEnded = 0;
 
 namespace {

@@ -9,8 +9,6 @@
 
 #include "frontend/menu.h"
 
-// The fly-off's timer, then the stage-clear screen's exit animation progress.
-extern float flyOffTimer;
 extern uint8_t demoEnded;  // the run ended on the stage-clear screen: the credits lead to the game over
 
 constexpr float kExitEnd = 85.0f;

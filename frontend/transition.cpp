@@ -7,13 +7,6 @@
 #include "core/random.h"
 #include "world/stages.h"
 
-int32_t transitionOut = 0;
-int32_t transitionOutKind = TOK_RANDOM;
-float transitionOutTime = 0.0f;
-int32_t transitionEnvChange = 0;
-int32_t transitionIn = 0;
-int32_t transitionInKind = TIK_DEFAULT;
-float transitionInTime = 0.0f;
 float transitionAlpha = 0.0f;
 float transitionAlphaRate = 0.0f;
 float transitionWipePos = 0.0f;
@@ -22,10 +15,6 @@ TransitionVertex transitionQuad[4] = {};
 
 namespace {
 
-constexpr int32_t kOutRequested = 1;
-constexpr int32_t kOutCovering = 2;
-constexpr int32_t kInRequested = 1;
-constexpr int32_t kInUncovering = 3;
 constexpr float kFlashAlpha = 64.0f;
 // The wipe wall's soft edge reaches this far either side of its front.
 constexpr float kWipeEdge = 0.1f;
@@ -152,17 +141,6 @@ void initScreenTransition() {
   transitionWipePos = 0.0f;
   transitionWipeRate = 0.0f;
   for (TransitionVertex& v : transitionQuad) v = {0.0f, 0.0f, 0.0f, 255, 255, 255, 0};
-}
-
-void requestCoverAndUncover() {
-  transitionOut = kOutRequested;
-  transitionIn = kInRequested;
-}
-
-void requestFlash(float time) {
-  transitionInKind = TIK_FLASH;
-  transitionInTime = time;
-  transitionIn = kInRequested;
 }
 
 void updateScreenTransition(float dt) {

@@ -1,25 +1,9 @@
-// The white screen transition.
-//
-// Any code may ask for a cover (the picture whitens by a fade or is swept by a
-// white wall) by setting transitionOut := 1, and for an uncover (a white veil
-// that fades away) by setting transitionIn := 1, each optionally with a kind and
-// a time first. An uncover waits for a running cover to end, so asking for both
-// hides a change of scene behind the white. A weak uncover is the game-event flash.
+// The white screen transition: plays the requests of core/transition_requests.h.
 #pragma once
 #include <cstdint>
 
-enum TransitionOutKind { TOK_RANDOM = 0, TOK_FADE = 1, TOK_WIPE_X = 2, TOK_WIPE_Y = 3 };
-enum TransitionInKind { TIK_DEFAULT = 0, TIK_FADE = 1, TIK_FLASH = 2 };
+#include "core/transition_requests.h"
 
-// Covering half: 0 idle, 1 requested, 2 covering.
-extern int32_t transitionOut;
-extern int32_t transitionOutKind;  // TransitionOutKind; back to 0 when the half ends
-extern float transitionOutTime;    // time left; 0 or less when requested means 30
-extern int32_t transitionEnvChange;  // 1: change the environment when the cover ends
-// Uncovering half: 0 idle, 1 requested, 3 uncovering.
-extern int32_t transitionIn;
-extern int32_t transitionInKind;  // TransitionInKind; back to 0 when the half ends
-extern float transitionInTime;
 extern float transitionAlpha;      // opacity of the fade quad, 0..255
 extern float transitionAlphaRate;  // per frame unit
 extern float transitionWipePos;
@@ -31,16 +15,9 @@ struct TransitionVertex {
 };
 extern TransitionVertex transitionQuad[4];
 
-constexpr float kTransitionDefaultTime = 30.0f;
 constexpr float kStartUpUncoverTime = 60.0f;
-constexpr float kFlashTime = 6.0f;
-constexpr float kBossFlashTime = 15.0f;
 
 // Start-up: the first picture emerges from white over 60 units.
 void initScreenTransition();
-// Asks for a cover immediately followed by an uncover, with the default kinds and times.
-void requestCoverAndUncover();
-// Asks for the short event flash (a quarter-white veil fading away).
-void requestFlash(float time);
 void updateScreenTransition(float dt);
 void drawScreenTransition();

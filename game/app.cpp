@@ -6,6 +6,7 @@
 #include "audio/music.h"
 #include "audio/sound.h"
 #include "core/random.h"
+#include "frontend/front_end_state.h"
 #include "frontend/high_scores.h"
 #include "frontend/hud.h"
 #include "frontend/menu_background.h"
@@ -110,6 +111,7 @@ void initGlobals() {
   initMenuBackground();
   musicActive = 0;
   initFrontEnd();  // loads the high-score file
+  connectScreensToPlay();
   initMessageMng();
   initLevelScript();
   initSockets();

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -91,6 +92,43 @@ void drawPanel(float alpha, float outerHalfWidth, float outerHalfHeight, float i
   glDisableClientState(GL_COLOR_ARRAY);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
+
+void beginScreen(float depth) {
+  glPushMatrix();
+  glTranslatef(0.0f, 0.0f, depth);
+  glEnable(GL_BLEND);
+}
+
+void endScreen() { glPopMatrix(); }
+
+void drawGrowingPanel(const PanelShape& shape, float timer, float fade) {
+  if (fade <= 0.0f) return;
+  glPushMatrix();
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_MULTISAMPLE);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTranslatef(0.0f, shape.offsetY, 0.0f);
+  glDisable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const float halfWidth = shape.widthFactor * timer;
+  const float halfHeight = shape.heightFactor * timer;
+  drawPanel(1.5f * fade, halfWidth, halfHeight, shape.innerRatio * halfWidth, shape.innerRatio * halfHeight,
+            std::min(2.0f * fade, 1.0f));
+  glEnable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glPopMatrix();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_MULTISAMPLE);
+}
+
+void beginScreenTexts() {
+  glPushMatrix();
+  glLoadIdentity();
+  glTranslatef(0.0f, 0.0f, -1.0f);
+}
+
+void endScreenTexts() { glPopMatrix(); }
 
 void drawRectFrame(float edgeHalfWidth, float halfHeight, float halfWidth, float edgeHalfHeight) {
   const float a = edgeHalfWidth, b = halfHeight, c = halfWidth, d = edgeHalfHeight;

@@ -15,6 +15,24 @@ void resetSunPosition();
 // inside, with opacity alpha, or opaque when alpha is -1.
 void drawPanel(float alpha, float outerHalfWidth, float outerHalfHeight, float innerHalfWidth,
                float innerHalfHeight, float innerBlue);
+// A screen drawn over the scene (a menu, the dialogue box).
+// Opens its drawing: saves the matrix, moves the screen back by `depth` and turns blending on.
+void beginScreen(float depth = -5.0f);
+// Closes a screen's drawing: restores the matrix saved by beginScreen.
+void endScreen();
+// The panel of a screen: vertical offset, growth factors per timer unit and
+// the inner rectangle's share of the outer one.
+struct PanelShape {
+  float offsetY;
+  float widthFactor;
+  float heightFactor;
+  float innerRatio;
+};
+// The panel grown to `timer`, with the opacity factor `fade`; nothing once fade is 0 or below.
+void drawGrowingPanel(const PanelShape& shape, float timer, float fade);
+// A screen's texts are printed between these two.
+void beginScreenTexts();
+void endScreenTexts();
 // A filled octagon centred on the origin at z = 0 (positions only).
 void drawRectFrame(float edgeHalfWidth, float halfHeight, float halfWidth, float edgeHalfHeight);
 // Layout fractions to whole window pixels: u -0.5..0.5 across a centred 4:3 area, v 0..1 upward.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "frontend/front_end_state.h"
 #include "platform/system/sys_window.h"
 #include "render/context_contents.h"
 #include "tests/gl_context.h"
@@ -18,6 +19,7 @@ class GlEnvironment : public ::testing::Environment {
     std::filesystem::current_path(NX2_GAME_DIR);
     registerWorldDisplayLists();
     registerContextContents();
+    connectScreensToPlay();
     ASSERT_EQ(sysCreateWindow("Nyxarion 2 test", kGlTestWidth, kGlTestHeight, false, SysPixelFormat()), SWR_OK);
   }
   void TearDown() override {

@@ -9,7 +9,7 @@
 #include "audio/sound.h"
 #include "core/game_state.h"
 #include "core/random.h"
-#include "frontend/transition.h"
+#include "core/transition_requests.h"
 #include "render/layout.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"
@@ -348,7 +348,7 @@ void updateBossDeath() {
   } else if (boss->state == BS_FINAL_EXPLOSION) {
     boss->state = BS_DEAD;
     startScreenShake();
-    requestFlash(15.0f);
+    requestFlash(kBossFlashTime);
     requestSound(SND_SYNTH_EXPLOSION);
     for (int i = 0; i < 6; ++i) explodeOnHull(*boss, randomValue() % 3 + 1);
   }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio/sound.h"
-#include "frontend/transition.h"
+#include "core/transition_requests.h"
 #include "net/state.h"
 #include "render/environment.h"
 #include "render/layout.h"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/menu.h"
 #include "platform/window.h"
 #include "render/fonts.h"
 #include "render/layout.h"
@@ -91,7 +90,7 @@ void drawDialogueBox() {
   DialogueBox& box = dialogueBox;
   if (box.state == DB_HIDDEN) return;
   beginScreen(-5.0f);
-  drawScreenPanel(kDialoguePanel, ScreenView{box.boxTime, box.panelFade, 0, 0, 0});
+  drawGrowingPanel(kDialoguePanel, box.boxTime, box.panelFade);
   beginScreenTexts();
   glColor4ub(255, 255, 255, static_cast<GLubyte>(dialogueTextAlpha));
   const float x = dialogueLineX();

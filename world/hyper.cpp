@@ -7,7 +7,7 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
-#include "frontend/transition.h"
+#include "core/transition_requests.h"
 #include "net/protocol.h"
 #include "net/state.h"
 #include "platform/input.h"
@@ -57,7 +57,7 @@ bool fire3Pressed(const PlayerObj& ship, const ControlState& control) {
 float& classicPool(PlayerMng& mng) { return mng.players[0].score; }
 
 void startScreenFlash() {
-  requestFlash(6.0f);
+  requestFlash(kFlashTime);
   shakeTimer = 1.0f;
 }
 

@@ -6,7 +6,6 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
-#include "frontend/online_name.h"
 #include "net/protocol.h"
 #include "net/state.h"
 #include "platform/input.h"
@@ -14,6 +13,7 @@
 #include "render/layout.h"
 
 MessageMng messageMng;
+void (*chatLineHook)(const char* text) = nullptr;
 
 MessageObj::MessageObj(GameObj*& head, const char* text, float life) : GameObj(head), life(life), text(text) {}
 
@@ -64,7 +64,7 @@ void sendTypedLine() {
   const char* const text = messageMng.input.c_str();
   postMessage(text, kMessageLife);
   if (netMode != NM_OFF) sendChatText(text);
-  if (gameState == GS_ONLINE_NAME) setOnlineNameFromText(text);
+  if (chatLineHook) chatLineHook(text);
   messageMng.input.clear();
   messageMng.typing = false;
 }

@@ -33,6 +33,9 @@ class MessageMng : public GameObj {
 };
 
 extern MessageMng messageMng;
+// Receives every line the chat line sends, set by the front end at start-up
+// (the online-name screen takes the line as the name); null: none.
+extern void (*chatLineHook)(const char* text);
 
 void initMessageMng();
 // Shows a line for `duration` frame units (callers pass kMessageLife) and

@@ -3,8 +3,6 @@
 #include <epoxy/gl.h>
 
 #include "core/game_state.h"
-#include "frontend/ship_select.h"
-#include "frontend/stage_clear.h"
 #include "net/state.h"
 #include "platform/window.h"
 #include "render/layout.h"
@@ -19,6 +17,8 @@
 PlayerMng playerMng;
 float playerSpeedFactor = 1.0f;
 float enemySpeedFactor = 1.0f;
+int32_t shipSelectPlayer = 0;
+float flyOffTimer = 0.0f;
 
 namespace {
 
@@ -213,6 +213,12 @@ void initPlayerMng() {
 int32_t playedShipCount() {
   if (playerCount < 0) return 0;
   return playerCount > 2 ? 2 : playerCount;
+}
+
+float runScore() {
+  float score = playerMng.players[0].score;
+  if (playerCount == 2) score += playerMng.players[1].score;
+  return score;
 }
 
 bool isShipFlying(const PlayerObj& ship) { return ship.state == PS_INVULNERABLE || ship.state == PS_ACTIVE; }

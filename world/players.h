@@ -116,6 +116,11 @@ extern PlayerMng playerMng;
 // The speed presets of a run.
 extern float playerSpeedFactor;
 extern float enemySpeedFactor;
+// What the ships' drawing follows off the play field: the player whose turn it
+// is on the ship select (0 or 1), and the fly-off's timer, then the stage-clear
+// screen's exit animation progress.
+extern int32_t shipSelectPlayer;
+extern float flyOffTimer;
 
 // Allocates the two ships, the beam factors and the ship model tables.
 void initPlayerMng();
@@ -140,6 +145,8 @@ void drawPlayerShips();
 
 // The ships taking part: the first playerCount records.
 int32_t playedShipCount();
+// The run's score as the tables and the upload take it: both ships' in a two-player game.
+float runScore();
 // In play and under control: PS_INVULNERABLE or PS_ACTIVE.
 bool isShipFlying(const PlayerObj& ship);
 // Where a ship (0 or 1) is on the play plane, in world units.

@@ -8,7 +8,6 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "frontend/stage_clear.h"
 #include "render/environment.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"

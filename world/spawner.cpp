@@ -3,7 +3,7 @@
 #include "audio/sound.h"
 #include "core/game_state.h"
 #include "core/random.h"
-#include "frontend/transition.h"
+#include "core/transition_requests.h"
 #include "world/boss.h"
 #include "world/enemies.h"
 #include "world/enemy_manager.h"
@@ -88,7 +88,7 @@ void startSquad(int32_t kind, int32_t members, float wait) {
 
 void escapePenaltyEffects(float y) {
   shakeTimer = 1.0f;
-  requestFlash(6.0f);
+  requestFlash(kFlashTime);
   spawnExplosion(-15.0f, y, 0.0f, 1, 2);
   requestSound(SND_IMPACT_PLAYER_SHIP_1);
 }

@@ -7,12 +7,7 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
-#include "frontend/game_over.h"
-#include "frontend/high_score_screen.h"
-#include "frontend/hud.h"
-#include "frontend/menu.h"
-#include "frontend/pause.h"
-#include "frontend/transition.h"
+#include "core/transition_requests.h"
 #include "net/state.h"
 #include "platform/window.h"
 #include "render/environment.h"
@@ -34,6 +29,8 @@
 #include "world/ship_effects.h"
 #include "world/spawner.h"
 
+void (*newRunHook)() = nullptr;
+void (*continuePromptHook)() = nullptr;
 int32_t unlockNotice = 0;
 int32_t unlockProgress[3] = {-1, 0, 0};
 float stageIntroTimer = 0.0f;
@@ -291,10 +288,8 @@ void updateStageIntro(float dt) {
   }
   stageIntroTimer = 0.0f;
   if (gameMode == GM_CLASSIC && modeVariant == 1 && level >= 2) {
-    gameState = GS_PAUSED;  // "Continue to next wave?"
-    menuCursor = 1;
-    continuePrompt = 1;
-    pauseTimer = 0.0f;
+    gameState = GS_PAUSED;
+    if (continuePromptHook) continuePromptHook();  // "Continue to next wave?"
   } else {
     gameState = GS_PLAYING;
     if (gameMode == GM_MISSION) levelCutsceneRequest = level;
@@ -373,11 +368,8 @@ void resetGame() {
 
   dropShips = playerMng.players;
   pickupShips = playerMng.players;
-  layoutHudItems();
 
-  scoreInsertPending = 1;
-  initialsEntryActive = 1;
-  clearScoreUpload();
+  if (newRunHook) newRunHook();  // the HUD, the score entry and the upload
 
   scrollSpeed = 1.0f;
   environmentRecord.scrollTarget = 1.0f;
@@ -392,7 +384,6 @@ void resetGame() {
   killCount = 0;
   adjustWaveKillQuota();
 
-  doubleChainTimer = 0.0f;
   rebuildTerrain();
 
   setBossState(BS_NONE);

@@ -11,6 +11,13 @@ constexpr float kStageIntroLength = 160.0f;
 // Where the intro glides the ships on odd levels.
 constexpr float kIntroShipX = -8.0f;
 
+// What a run asks of the screens, set by the front end at start-up (null: not
+// asked): the screens afresh for a new run (the HUD's layout and its timers,
+// the score entry and the leaderboard upload), which resetGame asks for, and
+// the continue prompt that the intro of a Classic B wave ends in.
+extern void (*newRunHook)();
+extern void (*continuePromptHook)();
+
 // 1..6 asks the HUD for the unlock banner (7..12 once it showed).
 extern int32_t unlockNotice;
 // Per mode (gameMode - 1): the highest difficulty beaten plus one; saved in the settings file.

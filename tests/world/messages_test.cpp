@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/front_end_state.h"
+#include "frontend/leaderboard.h"
+#include "frontend/online_name.h"
 #include "game/dispatch.h"
 #include "platform/input.h"
 
@@ -105,6 +108,24 @@ TEST_F(ChatLine, EnterPostsTheLineAndEscapeCancelsIt) {
   EXPECT_EQ(messageCount(), 2);
   frame({'T'});
   EXPECT_EQ(messageMng.input, "");
+}
+
+TEST_F(ChatLine, ALineSentOnTheOnlineNameScreenBecomesTheName) {
+  connectScreensToPlay();
+  onlineNameLength = 0;
+  const struct {
+    int32_t state;
+    const char* line;
+    const char* name;
+  } sends[] = {{GS_PLAYING, "ace", ""}, {GS_ONLINE_NAME, "ace", "ace"}, {GS_ONLINE_NAME, "", "ace"}};
+  for (const auto& send : sends) {
+    gameState = send.state;
+    frame({'T'});
+    type(send.line);
+    frame({VK_RETURN});
+    EXPECT_EQ(onlineNameText(), send.name) << send.state << " '" << send.line << "'";
+  }
+  onlineNameLength = 0;
 }
 
 TEST_F(ChatLine, TIsLeftToTheKeyCaptureWhileKeysAreBound) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "audio/sound.h"
+#include "frontend/front_end_state.h"
 #include "frontend/menu.h"
 #include "frontend/pause.h"
 #include "frontend/transition.h"
@@ -27,6 +28,7 @@ class StageLogic : public ::testing::Test {
     if (!playerMng.players) initPlayerMng();
     if (!playerMng.players) playerMng.players = fallbackShips;
     if (!enemyMng.boss) enemyMng.boss = &fallbackBoss;
+    connectScreensToPlay();
     startRun(GM_ENHANCED, 0, DIFF_PILOT, 1);
   }
   void TearDown() override {
