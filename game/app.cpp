@@ -11,6 +11,7 @@
 #include "frontend/menu_background.h"
 #include "frontend/mouse_cursor.h"
 #include "frontend/settings_screen.h"
+#include "frontend/settings_table.h"
 #include "frontend/transition.h"
 #include "game/dispatch.h"
 #include "net/sockets.h"
@@ -126,7 +127,7 @@ bool startUp(unsigned randomSeed) {
   registerContextContents();
   seedRandom(randomSeed);
   skipMainLoop = !initJoysticks();
-  loadSettings();
+  loadSettings(kSettingsTable);
   scrollSpeed = 1.0f;
   level = 1;
   startAudioThread();
@@ -158,7 +159,7 @@ int runMainLoop() {
 }
 
 void shutDown() {
-  saveSettings();
+  saveSettings(kSettingsTable);
   saveHighScores();
   stopAudioThread();
   if (netMode != NM_OFF)
