@@ -5,7 +5,6 @@
 
 #include "core/clamp.h"
 #include "core/game_state.h"
-#include "frontend/menu.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
 #include "world/game_setup.h"
@@ -142,21 +141,6 @@ void mapPresses(ControlState& c, const JoystickState& s, const HatDirections& ha
   c.pause = buttonPress(s.button[c.pauseButton], c.buttonLatch[CL_PAUSE]);
 }
 
-// The controls screen: a held button becomes the binding under the cursor;
-// with several held, the highest number is stored last and wins.
-void captureButtons(ControlState& c, const JoystickState& s) {
-  int32_t* target = nullptr;
-  switch (menuCursor) {
-    case 4: target = &c.fire1Button; break;
-    case 5: target = &c.fire2Button; break;
-    case 6: target = &c.fire3Button; break;
-    case 7: target = &c.pauseButton; break;
-    default: return;
-  }
-  for (int j = 0; j < kSysJoystickButtons; ++j)
-    if (s.button[j]) *target = j;
-}
-
 bool isJoystickDevice(int32_t device) { return device >= 0 && device < joystickCount; }
 
 }  // namespace
@@ -234,7 +218,6 @@ void mapJoystickState(ControlState& controls, const JoystickState& state, float 
     mapHeldState(controls, state, hat);
   else
     mapPresses(controls, state, hat, dt);
-  if (gameState == GS_SETUP_CONTROLS) captureButtons(controls, state);
 }
 
 bool isMousePlayer(const ControlState& controls) { return controls.device == joystickCount; }

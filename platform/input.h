@@ -77,8 +77,7 @@ void pollJoysticks();
 // Maps each player's joystick into his control record; first step of a frame.
 void updateControls();
 // One record from its joystick's state in the current game state: held state
-// in play and the stage intro, presses elsewhere, button capture on the
-// controls screen.
+// in play and the stage intro, presses elsewhere.
 void mapJoystickState(ControlState& controls, const JoystickState& state, float dt);
 // A record steered by the mouse.
 bool isMousePlayer(const ControlState& controls);
