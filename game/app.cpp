@@ -125,6 +125,7 @@ bool startUp(unsigned randomSeed) {
   initGlobals();
   registerWorldDisplayLists();
   registerContextContents();
+  setMouseButtonAction(applyMouseButton);
   seedRandom(randomSeed);
   skipMainLoop = !initJoysticks();
   loadSettings(kSettingsTable);

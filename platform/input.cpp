@@ -7,7 +7,6 @@
 #include "core/game_state.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
-#include "world/game_setup.h"
 
 uint8_t keyDown[256] = {};
 uint8_t shiftDown = 0;
@@ -29,6 +28,8 @@ ControlState playerControls[3];
 float menuRepeatDelay = 0.0f, menuRepeatTimer = 0.0f;
 
 namespace {
+
+MouseButtonAction mouseButtonAction = nullptr;
 
 // The keys as the window reports them, which consumers never clear (they
 // clear keyDown to latch a press), and the keys dropped until their release.
@@ -265,33 +266,8 @@ void handleMouseMove(int x, int y) {
   mouseY = clampInt(y, 0, windowHeight > 0 ? windowHeight - 1 : 0);
 }
 
+void setMouseButtonAction(MouseButtonAction action) { mouseButtonAction = action; }
+
 void handleMouseButton(int button, bool down) {
-  if (gameState != GS_PLAYING && gameState != GS_STAGE_INTRO && gameState != GS_STAGE_CLEAR) return;
-  // In Classic, and on the stage-clear screen, the buttons are held; elsewhere
-  // a click toggles continuous fire (left) or charging (right), one at a time.
-  const bool held = gameMode == GM_CLASSIC || gameState == GS_STAGE_CLEAR;
-  for (int i = 0; i < playerCount && i < 2; ++i) {
-    ControlState& c = playerControls[i];
-    if (!isMousePlayer(c)) continue;
-    switch (button) {
-      case MB_LEFT:
-        if (held) {
-          c.fire1 = down;
-        } else if (down) {
-          c.fire2 = false;
-          c.fire1 = !c.fire1;
-        }
-        break;
-      case MB_RIGHT:
-        if (held) {
-          c.fire2 = down;
-        } else if (down) {
-          c.fire1 = false;
-          c.fire2 = !c.fire2;
-        }
-        break;
-      case MB_MIDDLE: c.fire3 = down; break;
-      default: break;
-    }
-  }
+  if (mouseButtonAction) mouseButtonAction(button, down);
 }

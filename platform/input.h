@@ -90,6 +90,11 @@ void ignoreHeldInput();
 // No key held, none dropped: the keyboard as the program starts with it.
 void resetKeyboard();
 
+// What a mouse button (MB_LEFT, ...) pressed or let go does in the game: set
+// by the top at start-up; until then the buttons do nothing.
+using MouseButtonAction = void (*)(int button, bool down);
+void setMouseButtonAction(MouseButtonAction action);
+
 // Window messages.
 void handleKeyMessage(int virtualKey, bool down);
 void handleMouseMove(int x, int y);

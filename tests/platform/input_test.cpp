@@ -29,6 +29,7 @@ class Input : public ::testing::Test {
     cursorAngle = 0.0f;
     lastSteeringState = GS_PLAYING;
     resetKeyboard();
+    setMouseButtonAction(applyMouseButton);
   }
 };
 
