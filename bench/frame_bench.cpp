@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -23,19 +22,16 @@
 
 #include "audio/sound.h"
 #include "bench/busy_scene.h"
-#include "frontend/online_name.h"
+#include "frontend/settings_table.h"
 #include "game/app.h"
 #include "game/dispatch.h"
 #include "platform/frame_clock.h"
-#include "platform/input.h"
 #include "platform/settings.h"
 #include "platform/system/sys_window.h"
 #include "platform/window.h"
 #include "render/clouds.h"
 #include "render/simple_models.h"
-#include "render/textures.h"
 #include "world/explosions.h"
-#include "world/stages.h"
 
 namespace {
 
@@ -133,12 +129,12 @@ bool parseOptions(int argc, char** argv, Options& o) {
   return true;
 }
 
-// One of the option's names to its value; false for a name not listed.
-template <size_t N>
-bool pickNamed(const char* what, const std::string& name, const char* const (&names)[N], int& index) {
-  for (size_t i = 0; i < N; ++i) {
-    if (name == names[i]) {
-      index = static_cast<int>(i);
+// The value of the option's word among a setting's choices; false for a word not listed.
+template <typename T, size_t N>
+bool pickNamed(const char* what, const std::string& name, const SettingChoice<T> (&choices)[N], T& value) {
+  for (const SettingChoice<T>& choice : choices) {
+    if (name == choice.word) {
+      value = choice.value;
       return true;
     }
   }
@@ -149,6 +145,7 @@ bool pickNamed(const char* what, const std::string& name, const char* const (&na
 // The game's settings as the options ask, the rest as a fresh install has
 // them, windowed, unlocked and silent; the game reads them back at start.
 bool settingsFromOptions(const Options& o) {
+  applySettingDefaults(kSettingsTable);
   resolutionIndex = -1;
   for (int i = 0; i < kResolutionCount; ++i)
     if (resolutions[i].width == o.width && resolutions[i].height == o.height) resolutionIndex = i;
@@ -156,41 +153,21 @@ bool settingsFromOptions(const Options& o) {
     std::fprintf(stderr, "nx2_bench: %dx%d is not one of the game's resolutions\n", o.width, o.height);
     return false;
   }
-  static const char* const viewNames[] = {"Low", "Medium", "High", "VeryHigh"};
-  static const char* const cloudNames[] = {"Off", "Static", "MovingLow", "MovingHigh"};
-  static const char* const particleNames[] = {"Off", "Low", "Medium", "High", "VeryHigh"};
-  static const float particleAmounts[] = {0.0f, 0.5f, 1.0f, 2.0f, 4.0f};
-  static const char* const modelNames[] = {"Simple", "Detailed"};
-  static const char* const switchNames[] = {"No", "Yes"};
-  int view = 0, cloud = 0, particle = 0, model = 0, shaders = 0;
-  if (!pickNamed("view distance", o.viewDistance, viewNames, view) ||
-      !pickNamed("clouds", o.clouds, cloudNames, cloud) ||
-      !pickNamed("particles", o.particles, particleNames, particle) ||
-      !pickNamed("models", o.models, modelNames, model) || !pickNamed("shaders", o.shaders, switchNames, shaders))
-    return false;
   windowWidth = o.width;
   windowHeight = o.height;
+  if (!pickNamed("view distance", o.viewDistance, kViewChoices, viewDistance) ||
+      !pickNamed("clouds", o.clouds, kCloudChoices, clouds) ||
+      !pickNamed("particles", o.particles, kParticleChoices, particles) ||
+      !pickNamed("models", o.models, kModelChoices, models) ||
+      !pickNamed("shaders", o.shaders, kShaderChoices, shadersEnabled))
+    return false;
   vSyncMode = 0;
   fullscreen = 0;
   windowed = 1;
-  textureDetail = 4;
   aaSamples = o.aaSamples;
-  anisotropy = 1;
   frameRate = FR_UNLOCKED;
-  viewDistance = view + 2;
-  clouds = cloud - 1;
-  particles = particleAmounts[particle];
-  models = model;
   soundVolume = 0;
   musicVolume = 0;
-  for (ControlState& c : playerControls) c = ControlState();
-  std::memcpy(keyBindings, kDefaultKeyBindings, sizeof keyBindings);
-  onlineNameLength = 0;
-  unlockProgress[0] = -1;
-  unlockProgress[1] = 0;
-  unlockProgress[2] = 0;
-  enableS3TC = 1;
-  shadersEnabled = static_cast<uint8_t>(shaders);
   return true;
 }
 
@@ -215,7 +192,7 @@ bool prepareRunFolder(const Options& o) {
   fs::remove(run / "nx2hiscores.dat", error);
   if (!settingsFromOptions(o)) return false;
   const fs::path file = run / "nx2config.cfg";
-  if (!saveSettingsTo(file.c_str())) {
+  if (!saveSettingsTo(file.c_str(), kSettingsTable)) {
     std::fprintf(stderr, "nx2_bench: cannot write %s\n", file.c_str());
     return false;
   }

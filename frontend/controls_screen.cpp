@@ -215,7 +215,20 @@ void drawKeyName(int32_t code, float u, float v) {
   if (name) printText(normalFont, toScreenX(u), toScreenY(v), "%s", name);
 }
 
+void captureHeldButtons() {
+  if (menuCursor < CTR_FIRE1_BUTTON || menuCursor > CTR_PAUSE_BUTTON) return;
+  for (int p = 0; p < 2; ++p) {
+    ControlState& c = playerControls[p];
+    if (!isJoystick(c.device)) continue;
+    int32_t* const binding = buttonOf(c, menuCursor - CTR_FIRE1_BUTTON);
+    const JoystickState& held = joystickStates[c.device];
+    for (int button = 0; button < kSysJoystickButtons; ++button)
+      if (held.button[button]) *binding = button;
+  }
+}
+
 ControlsView stepControlsScreen() {
+  captureHeldButtons();
   settleControlValues();
   stepScreenFade();
   updateScreenAlpha();

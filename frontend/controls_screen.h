@@ -2,8 +2,8 @@
 //
 // The controls screen chooses each player's device (player 1 always has the
 // keyboard; a joystick or the mouse can be added; player 2 can be disabled),
-// shows the joystick buttons of the four actions, which the input module
-// captures while the cursor rests on their row, and the eight keyboard
+// shows the joystick buttons of the four actions, which it captures from the
+// buttons held while the cursor rests on their row, and the eight keyboard
 // bindings. "Setup Keyboard" starts the key capture, which records the eight
 // bindings one after the other from the next keys pressed.
 #pragma once
@@ -32,6 +32,9 @@ void stepPlayerDevice(int player, int direction);
 std::string deviceRowText(int player);
 // The button table is lit only when both players use joysticks.
 bool buttonTableLit();
+// On a button row, each joystick player's held button becomes his binding of
+// that action; with several held, the highest number wins.
+void captureHeldButtons();
 // Devices, buttons and keys outside their ranges go back to their defaults,
 // so nothing on these screens indexes with them.
 void settleControlValues();

@@ -4,6 +4,7 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
+#include "frontend/settings_table.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -29,7 +30,6 @@ constexpr int32_t kTitleConfigRow = 5;  // "Config" on the title's menu
 constexpr int32_t kLastValueRow = CR_MUSIC_VOLUME;
 constexpr TextColour kInertColour = {128, 128, 128};
 constexpr TextColour kPendingColour = {255, 255, 0};
-constexpr int32_t kMaxVolume = 10;
 
 constexpr float kRowV[kConfigRows + 1] = {0.0f,   0.725f, 0.7f,  0.675f, 0.625f, 0.6f,   0.575f,
                                           0.55f,  0.525f, 0.5f,  0.475f, 0.45f,  0.425f, 0.4f,
@@ -45,35 +45,8 @@ const char* const kResolutionTexts[kResolutionCount] = {
     "Resolution: 2048x1152 (16:9)", "Resolution: 2560x1600 (16:10)",
 };
 
-// Values and their texts in the order Right steps through them.
-template <typename T>
-struct Choice {
-  T value;
-  const char* text;
-};
-constexpr Choice<int32_t> kVSyncChoices[] = {
-    {-1, "Vertical Sync: Default"}, {0, "Vertical Sync: Off"}, {1, "Vertical Sync: On"}};
-constexpr Choice<int32_t> kFrameRateChoices[] = {
-    {FR_60, "Frame Rate: 60"}, {FR_UNLOCKED, "Frame Rate: unlocked"}, {FR_30, "Frame Rate: 30"}};
-constexpr Choice<int32_t> kDetailChoices[] = {{1, "Texture Detail: Low"}, {2, "Texture Detail: Medium"},
-                                              {3, "Texture Detail: High"}, {4, "Texture Detail: VeryHigh"}};
-constexpr Choice<int32_t> kViewChoices[] = {{2, "ViewDistance: Low"}, {3, "ViewDistance: Medium"},
-                                            {4, "ViewDistance: High"}, {5, "ViewDistance: VeryHigh"}};
-constexpr Choice<int32_t> kCloudChoices[] = {{CL_OFF, "Clouds: Off"}, {CL_STATIC, "Clouds: Static"},
-                                             {CL_MOVING_LOW, "Clouds: Moving Low"},
-                                             {CL_MOVING_HIGH, "Clouds: Moving High"}};
-constexpr Choice<float> kParticleChoices[] = {{0.0f, "Particles: Off"},   {0.5f, "Particles: Low"},
-                                              {1.0f, "Particles: Medium"}, {2.0f, "Particles: High"},
-                                              {4.0f, "Particles: VeryHigh"}};
-constexpr Choice<int32_t> kAaChoices[] = {{1, "Antialiasing: Off"}, {2, "Antialiasing: 2x"},
-                                          {4, "Antialiasing: 4x"},  {6, "Antialiasing: 6x"},
-                                          {8, "Antialiasing: 8x"},  {16, "Antialiasing: 16x"}};
-constexpr Choice<int32_t> kAnisotropyChoices[] = {
-    {2, "Anisotropic Filtering: 2x"}, {4, "Anisotropic Filtering: 4x"},
-    {8, "Anisotropic Filtering: 8x"}, {16, "Anisotropic Filtering: 16x"}};
-
 template <typename T, size_t N>
-int choiceIndex(const Choice<T> (&choices)[N], T value) {
+int choiceIndex(const SettingChoice<T> (&choices)[N], T value) {
   for (size_t i = 0; i < N; ++i)
     if (choices[i].value == value) return static_cast<int>(i);
   return -1;
@@ -81,7 +54,7 @@ int choiceIndex(const Choice<T> (&choices)[N], T value) {
 
 // The neighbour in the list, wrapping; a value outside the list goes to the first.
 template <typename T, size_t N>
-T cycleChoice(const Choice<T> (&choices)[N], T value, int direction) {
+T cycleChoice(const SettingChoice<T> (&choices)[N], T value, int direction) {
   const int at = choiceIndex(choices, value);
   if (at < 0) return choices[0].value;
   const int n = static_cast<int>(N);
@@ -89,9 +62,9 @@ T cycleChoice(const Choice<T> (&choices)[N], T value, int direction) {
 }
 
 template <typename T, size_t N>
-std::string choiceText(const Choice<T> (&choices)[N], T value) {
+std::string choiceText(const SettingChoice<T> (&choices)[N], T value) {
   const int at = choiceIndex(choices, value);
-  return at < 0 ? std::string() : std::string(choices[at].text);
+  return at < 0 ? std::string() : std::string(choices[at].label);
 }
 
 int32_t cycleRange(int32_t value, int32_t low, int32_t high, int direction) {
@@ -101,8 +74,6 @@ int32_t cycleRange(int32_t value, int32_t low, int32_t high, int direction) {
 }
 
 int32_t toggled(int32_t value) { return value ? 0 : 1; }
-
-std::string onOffText(const char* head, int32_t on) { return std::string(head) + (on ? "On" : "Off"); }
 
 std::string volumeText(const char* head, int32_t volume) {
   if (volume == 0) return std::string(head) + "Off";
@@ -269,18 +240,19 @@ std::string configRowText(int32_t row) {
       return p.resolutionIndex >= 0 && p.resolutionIndex < kResolutionCount ? kResolutionTexts[p.resolutionIndex]
                                                                               : "";
     case CR_VSYNC: return choiceText(kVSyncChoices, p.vSyncMode);
-    case CR_FULLSCREEN: return p.windowed == 0 || p.windowed == 1 ? onOffText("Fullscreen: ", !p.windowed) : "";
+    case CR_FULLSCREEN:
+      if (p.windowed != 0 && p.windowed != 1) return "";
+      return choiceText(kFullscreenChoices, static_cast<uint8_t>(p.windowed == 0));
     case CR_FRAME_RATE: return choiceText(kFrameRateChoices, frameRate);
     case CR_TEXTURE_DETAIL: return choiceText(kDetailChoices, p.textureDetail);
-    case CR_COMPRESSION: return onOffText("Texture Compression: ", p.enableS3TC);
+    case CR_COMPRESSION: return choiceText(kCompressionChoices, p.enableS3TC ? 1 : 0);
     case CR_ANTIALIASING: return choiceText(kAaChoices, p.aaSamples);
-    case CR_ANISOTROPY:
-      return p.anisotropy <= 1 ? "Anisotropic Filtering: Off" : choiceText(kAnisotropyChoices, p.anisotropy);
+    case CR_ANISOTROPY: return choiceText(kAnisotropyChoices, p.anisotropy <= 1 ? 1 : p.anisotropy);
     case CR_VIEW_DISTANCE: return choiceText(kViewChoices, p.viewDistance);
     case CR_CLOUDS: return choiceText(kCloudChoices, clouds);
     case CR_PARTICLES: return choiceText(kParticleChoices, particles);
-    case CR_MODELS: return models == 0 ? "Models: Simple" : models == 1 ? "Models: Detailed" : "";
-    case CR_SHADERS: return onOffText("Shaders: ", p.shadersEnabled);
+    case CR_MODELS: return choiceText(kModelChoices, models);
+    case CR_SHADERS: return choiceText(kShaderChoices, static_cast<uint8_t>(p.shadersEnabled ? 1 : 0));
     case CR_SOUND_VOLUME: return soundVolumePtr ? volumeText("Sound Volume: ", soundVolumePtr->load()) : "";
     case CR_MUSIC_VOLUME: return musicVolumePtr ? volumeText("Music Volume: ", musicVolumePtr->load()) : "";
     case CR_SETUP_CONTROLS:

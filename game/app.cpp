@@ -12,6 +12,7 @@
 #include "frontend/menu_background.h"
 #include "frontend/mouse_cursor.h"
 #include "frontend/settings_screen.h"
+#include "frontend/settings_table.h"
 #include "frontend/transition.h"
 #include "game/dispatch.h"
 #include "net/sockets.h"
@@ -126,9 +127,10 @@ bool startUp(unsigned randomSeed) {
   initGlobals();
   registerWorldDisplayLists();
   registerContextContents();
+  setMouseButtonAction(applyMouseButton);
   seedRandom(randomSeed);
   skipMainLoop = !initJoysticks();
-  loadSettings();
+  loadSettings(kSettingsTable);
   scrollSpeed = 1.0f;
   level = 1;
   startAudioThread();
@@ -160,7 +162,7 @@ int runMainLoop() {
 }
 
 void shutDown() {
-  saveSettings();
+  saveSettings(kSettingsTable);
   saveHighScores();
   stopAudioThread();
   if (netMode != NM_OFF)

@@ -5,10 +5,8 @@
 
 #include "core/clamp.h"
 #include "core/game_state.h"
-#include "frontend/menu.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
-#include "world/game_setup.h"
 
 uint8_t keyDown[256] = {};
 uint8_t shiftDown = 0;
@@ -30,6 +28,8 @@ ControlState playerControls[3];
 float menuRepeatDelay = 0.0f, menuRepeatTimer = 0.0f;
 
 namespace {
+
+MouseButtonAction mouseButtonAction = nullptr;
 
 // The keys as the window reports them, which consumers never clear (they
 // clear keyDown to latch a press), and the keys dropped until their release.
@@ -142,21 +142,6 @@ void mapPresses(ControlState& c, const JoystickState& s, const HatDirections& ha
   c.pause = buttonPress(s.button[c.pauseButton], c.buttonLatch[CL_PAUSE]);
 }
 
-// The controls screen: a held button becomes the binding under the cursor;
-// with several held, the highest number is stored last and wins.
-void captureButtons(ControlState& c, const JoystickState& s) {
-  int32_t* target = nullptr;
-  switch (menuCursor) {
-    case 4: target = &c.fire1Button; break;
-    case 5: target = &c.fire2Button; break;
-    case 6: target = &c.fire3Button; break;
-    case 7: target = &c.pauseButton; break;
-    default: return;
-  }
-  for (int j = 0; j < kSysJoystickButtons; ++j)
-    if (s.button[j]) *target = j;
-}
-
 bool isJoystickDevice(int32_t device) { return device >= 0 && device < joystickCount; }
 
 }  // namespace
@@ -234,7 +219,6 @@ void mapJoystickState(ControlState& controls, const JoystickState& state, float 
     mapHeldState(controls, state, hat);
   else
     mapPresses(controls, state, hat, dt);
-  if (gameState == GS_SETUP_CONTROLS) captureButtons(controls, state);
 }
 
 bool isMousePlayer(const ControlState& controls) { return controls.device == joystickCount; }
@@ -282,33 +266,8 @@ void handleMouseMove(int x, int y) {
   mouseY = clampInt(y, 0, windowHeight > 0 ? windowHeight - 1 : 0);
 }
 
+void setMouseButtonAction(MouseButtonAction action) { mouseButtonAction = action; }
+
 void handleMouseButton(int button, bool down) {
-  if (gameState != GS_PLAYING && gameState != GS_STAGE_INTRO && gameState != GS_STAGE_CLEAR) return;
-  // In Classic, and on the stage-clear screen, the buttons are held; elsewhere
-  // a click toggles continuous fire (left) or charging (right), one at a time.
-  const bool held = gameMode == GM_CLASSIC || gameState == GS_STAGE_CLEAR;
-  for (int i = 0; i < playerCount && i < 2; ++i) {
-    ControlState& c = playerControls[i];
-    if (!isMousePlayer(c)) continue;
-    switch (button) {
-      case MB_LEFT:
-        if (held) {
-          c.fire1 = down;
-        } else if (down) {
-          c.fire2 = false;
-          c.fire1 = !c.fire1;
-        }
-        break;
-      case MB_RIGHT:
-        if (held) {
-          c.fire2 = down;
-        } else if (down) {
-          c.fire1 = false;
-          c.fire2 = !c.fire2;
-        }
-        break;
-      case MB_MIDDLE: c.fire3 = down; break;
-      default: break;
-    }
-  }
+  if (mouseButtonAction) mouseButtonAction(button, down);
 }

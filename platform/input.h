@@ -77,8 +77,7 @@ void pollJoysticks();
 // Maps each player's joystick into his control record; first step of a frame.
 void updateControls();
 // One record from its joystick's state in the current game state: held state
-// in play and the stage intro, presses elsewhere, button capture on the
-// controls screen.
+// in play and the stage intro, presses elsewhere.
 void mapJoystickState(ControlState& controls, const JoystickState& state, float dt);
 // A record steered by the mouse.
 bool isMousePlayer(const ControlState& controls);
@@ -90,6 +89,11 @@ bool isMousePlayer(const ControlState& controls);
 void ignoreHeldInput();
 // No key held, none dropped: the keyboard as the program starts with it.
 void resetKeyboard();
+
+// What a mouse button (MB_LEFT, ...) pressed or let go does in the game: set
+// by the top at start-up; until then the buttons do nothing.
+using MouseButtonAction = void (*)(int button, bool down);
+void setMouseButtonAction(MouseButtonAction action);
 
 // Window messages.
 void handleKeyMessage(int virtualKey, bool down);

@@ -8,24 +8,13 @@
 #include <sstream>
 #include <string>
 
-#include "audio/sound.h"
-#include "frontend/online_name.h"
-#include "platform/frame_clock.h"
 #include "platform/input.h"
-#include "platform/window.h"
-#include "render/clouds.h"
-#include "render/simple_models.h"
-#include "render/textures.h"
-#include "world/explosions.h"
-#include "world/stages.h"
 
 const char* const kSettingsFileName = "nx2config.cfg";
 
 namespace {
 
-constexpr int kMaxNameLetters = 12;
-
-// One line without its line end; an empty optional state is a failed read.
+// One line without its line end; a failed read leaves it empty.
 bool readLine(std::istream& in, std::string& line) {
   if (!std::getline(in, line)) {
     line.clear();
@@ -35,246 +24,210 @@ bool readLine(std::istream& in, std::string& line) {
   return true;
 }
 
-struct TextValue {
-  const char* text;
-  int value;
-};
-
-template <size_t N>
-bool matchText(const std::string& line, const TextValue (&table)[N], int& value) {
-  for (const TextValue& entry : table) {
-    if (line == entry.text) {
-      value = entry.value;
-      return true;
-    }
-  }
-  return false;
+// What follows `head` at the start of `text`; false when `text` starts otherwise.
+bool afterHead(const std::string& text, const char* head, std::string& rest) {
+  const size_t length = std::strlen(head);
+  if (text.compare(0, length, head) != 0) return false;
+  rest = text.substr(length);
+  return true;
 }
 
-void applyResolution(const std::string& line) {
-  for (int i = 0; i < kResolutionCount; ++i) {
-    const std::string text =
-        "Resolution=" + std::to_string(resolutions[i].width) + "x" + std::to_string(resolutions[i].height);
-    if (line == text) {
-      resolutionIndex = i;
-      windowWidth = resolutions[i].width;
-      windowHeight = resolutions[i].height;
+int32_t deviceFromWord(const std::string& word) {
+  if (word == "mouse") return joystickCount;
+  for (int n = 1; n <= 8; ++n) {
+    if (word == std::to_string(n)) return n - 1 < joystickCount ? n - 1 : -1;
+  }
+  return -1;
+}
+
+std::string deviceWord(int32_t device) {
+  if (device == joystickCount) return "mouse";
+  return std::to_string(device + 1);
+}
+
+}  // namespace
+
+template <typename T>
+const SettingChoice<T>* SettingChoices<T>::withValue(T value) const {
+  for (size_t i = 0; i < count; ++i)
+    if (items[i].value == value) return &items[i];
+  return nullptr;
+}
+
+template <typename T>
+const SettingChoice<T>* SettingChoices<T>::withWord(const std::string& word) const {
+  for (size_t i = 0; i < count; ++i)
+    if (word == items[i].word) return &items[i];
+  return nullptr;
+}
+
+template <typename T>
+const SettingChoice<T>* ChoiceSetting<T>::matchChoice(const std::string& entry) const {
+  std::string word;
+  if (!afterHead(entry, text, word)) return nullptr;
+  const SettingChoice<T>* const choice = choices.withWord(word);
+  return choice ? choice : olderWords.withWord(word);
+}
+
+template <typename T>
+void ChoiceSetting<T>::takeValue(T value) const {
+  *variable = value;
+  if (followUp) followUp();
+}
+
+template <typename T>
+void ChoiceSetting<T>::readEntry(std::istream& in) const {
+  std::string entry;
+  if (wordOnly) {
+    if (!(in >> entry)) return;
+  } else {
+    readLine(in, entry);
+  }
+  if (const SettingChoice<T>* const choice = matchChoice(entry))
+    takeValue(choice->value);
+  else if (unmatchedGivesDefault)
+    takeValue(defaultValue);
+}
+
+template <typename T>
+void ChoiceSetting<T>::writeEntry(std::ostream& out) const {
+  const SettingChoice<T>* const choice = choices.withValue(*variable);
+  out << text << (choice ? choice : choices.withValue(defaultValue))->word;
+}
+
+template <typename T>
+void ChoiceSetting<T>::applyDefault() const {
+  takeValue(defaultValue);
+}
+
+template struct SettingChoices<int32_t>;
+template struct SettingChoices<uint8_t>;
+template struct SettingChoices<float>;
+template class ChoiceSetting<int32_t>;
+template class ChoiceSetting<uint8_t>;
+template class ChoiceSetting<float>;
+
+void SizeSetting::chooseSize(int32_t i) const {
+  *index = i;
+  *width = sizes[i].width;
+  *height = sizes[i].height;
+}
+
+void SizeSetting::readEntry(std::istream& in) const {
+  std::string line;
+  readLine(in, line);
+  for (size_t i = 0; i < sizeCount; ++i) {
+    const std::string size = std::to_string(sizes[i].width) + "x" + std::to_string(sizes[i].height);
+    if (line == text + size) {
+      chooseSize(static_cast<int32_t>(i));
       return;
     }
   }
 }
 
-void applyFullscreen(const std::string& line) {
-  if (line == "Fullscreen=Yes") {
-    fullscreen = 1;
-    windowed = 0;
-  } else if (line == "Fullscreen=No") {
-    fullscreen = 0;
-    windowed = 1;
-  }
+void SizeSetting::writeEntry(std::ostream& out) const {
+  const bool known = *index >= 0 && static_cast<size_t>(*index) < sizeCount;
+  const Resolution& size = sizes[known ? *index : defaultIndex];
+  out << text << size.width << "x" << size.height;
 }
 
-void applyParticles(const std::string& line) {
-  static const char* const texts[] = {"Particles=Off", "Particles=Low", "Particles=Medium", "Particles=High",
-                                      "Particles=VeryHigh"};
-  static const float values[] = {0.0f, 0.5f, 1.0f, 2.0f, 4.0f};
-  for (int i = 0; i < 5; ++i) {
-    if (line == texts[i]) particles = values[i];
-  }
-}
+void SizeSetting::applyDefault() const { chooseSize(defaultIndex); }
 
-void applyVolume(const std::string& line, const char* prefix, std::atomic<int32_t>& volume) {
-  const std::string head(prefix);
+void LevelSetting::readEntry(std::istream& in) const {
+  std::string line;
+  readLine(in, line);
+  const std::string head(text);
   if (line == head + "Off") {
-    volume = 0;
+    *variable = 0;
     return;
   }
-  for (int n = 1; n <= 10; ++n) {
-    if (line == head + std::to_string(n)) volume = n;
+  for (int32_t n = 1; n <= top; ++n) {
+    if (line == head + std::to_string(n)) *variable = n;
   }
 }
 
-// The device rule: "0" or anything unknown is none, "1".."8" a joystick that
-// must be attached, "mouse" the mouse (numbered joystickCount).
-int deviceFromText(const std::string& text) {
-  if (text == "mouse") return joystickCount;
-  for (int n = 1; n <= 8; ++n) {
-    if (text == std::to_string(n)) return n - 1 < joystickCount ? n - 1 : -1;
+void LevelSetting::writeEntry(std::ostream& out) const {
+  const int32_t level = variable->load();
+  out << text << (level == 0 ? std::string("Off") : std::to_string(level));
+}
+
+void LevelSetting::applyDefault() const { *variable = defaultValue; }
+
+void DeviceSetting::readEntry(std::istream& in) const {
+  std::string line, word;
+  readLine(in, line);
+  *device = afterHead(line, text, word) ? deviceFromWord(word) : -1;
+  if (earlier && *earlier == *device) *earlier = -1;
+}
+
+void DeviceSetting::writeEntry(std::ostream& out) const { out << text << deviceWord(*device); }
+
+void DeviceSetting::applyDefault() const { *device = player < joystickCount ? player : -1; }
+
+void NumbersSetting::readEntry(std::istream& in) const {
+  for (size_t i = 0; i < count; ++i) {
+    int value = 0;
+    if (in >> value && value >= low && value <= high) *variables[i] = value;
   }
-  return -1;
 }
 
-std::string deviceText(int device) {
-  if (device == joystickCount) return "mouse";
-  return std::to_string(device + 1);
+void NumbersSetting::writeEntry(std::ostream& out) const {
+  for (size_t i = 0; i < count; ++i) out << (i ? " " : "") << *variables[i];
 }
 
-void readButton(std::istream& in, int32_t& button) {
-  int value = 0;
-  if (in >> value && value >= 0 && value <= 31) button = value;
+void NumbersSetting::applyDefault() const {
+  for (size_t i = 0; i < count; ++i) *variables[i] = defaults[i];
 }
 
-void readKey(std::istream& in, int32_t& key) {
-  int value = 0;
-  if (in >> value && value >= 1 && value <= 255) key = value;
-}
-
-void readName(std::istream& in) {
+void CountedSetting::readEntry(std::istream& in) const {
   int count = 0;
   if (!(in >> count) || count < 0) return;
+  const int kept = static_cast<int>(capacity);
   int stored = 0;
   for (int i = 0; i < count; ++i) {
-    int code = 0;
-    if (!(in >> code)) break;
-    // Codes beyond the twelfth are read past but not stored.
-    if (i < kMaxNameLetters && code >= 0 && code <= 63) onlineName[i] = code;
-    if (i < kMaxNameLetters) stored = i + 1;
-  }
-  onlineNameLength = stored;
-}
-
-void readProgress(std::istream& in) {
-  for (int32_t& progress : unlockProgress) {
     int value = 0;
-    if (in >> value && value >= -1 && value <= 3) progress = value;
+    if (!(in >> value)) break;
+    if (i < kept && value >= low && value <= high) values[i] = value;
+    if (i < kept) stored = i + 1;
+  }
+  *length = stored;
+}
+
+void CountedSetting::writeEntry(std::ostream& out) const {
+  out << *length;
+  for (int32_t i = 0; i < *length && static_cast<size_t>(i) < capacity; ++i) out << " " << values[i];
+}
+
+void CountedSetting::applyDefault() const {
+  *length = 0;
+  for (size_t i = 0; i < capacity; ++i) values[i] = 0;
+}
+
+void readSettings(std::istream& in, const SettingsTable& table) {
+  for (size_t i = 0; i < table.count; ++i) table.entries[i]->readEntry(in);
+}
+
+void writeSettings(std::ostream& out, const SettingsTable& table) {
+  for (size_t i = 0; i < table.count; ++i) {
+    table.entries[i]->writeEntry(out);
+    out << "\r\n";
   }
 }
 
-void readSwitchWord(std::istream& in, const char* name, int32_t& value) {
-  std::string word;
-  if (!(in >> word)) return;
-  if (word == std::string(name) + "=No") value = 0;
-  if (word == std::string(name) + "=Yes") value = 1;
+void applySettingDefaults(const SettingsTable& table) {
+  for (size_t i = 0; i < table.count; ++i) table.entries[i]->applyDefault();
 }
 
-const char* particlesText() {
-  if (particles == 0.0f) return "Particles=Off";
-  if (particles == 0.5f) return "Particles=Low";
-  if (particles == 1.0f) return "Particles=Medium";
-  if (particles == 2.0f) return "Particles=High";
-  return "Particles=VeryHigh";
-}
-
-std::string volumeText(const char* prefix, int volume) {
-  return std::string(prefix) + (volume == 0 ? std::string("Off") : std::to_string(volume));
-}
-
-}  // namespace
-
-void readSettings(std::istream& in) {
-  static const TextValue vSyncTexts[] = {{"vSync=Yes", 1}, {"vSync=No", 0}};
-  static const TextValue detailTexts[] = {{"TextureDetail=Low", 1}, {"TextureDetail=Medium", 2},
-                                          {"TextureDetail=High", 3}, {"TextureDetail=VeryHigh", 4}};
-  static const TextValue aaTexts[] = {{"AASamples=0", 1}, {"AASamples=1", 1}, {"AASamples=2", 2},
-                                      {"AASamples=4", 4}, {"AASamples=6", 6}, {"AASamples=8", 8},
-                                      {"AASamples=16", 16}};
-  static const TextValue anisoTexts[] = {{"Anisotropy=0", 1}, {"Anisotropy=1", 1}, {"Anisotropy=2", 2},
-                                         {"Anisotropy=4", 4}, {"Anisotropy=8", 8}, {"Anisotropy=16", 16}};
-  static const TextValue rateTexts[] = {{"FrameRate=60", FR_60}, {"FrameRate=30", FR_30},
-                                        {"FrameRate=unlocked", FR_UNLOCKED}};
-  static const TextValue viewTexts[] = {{"ViewDistance=Low", 2}, {"ViewDistance=Medium", 3},
-                                        {"ViewDistance=High", 4}, {"ViewDistance=VeryHigh", 5}};
-  static const TextValue cloudTexts[] = {{"Clouds=Off", -1}, {"Clouds=Static", 0}, {"Clouds=MovingLow", 1},
-                                         {"Clouds=MovingHigh", 2}};
-  static const TextValue modelTexts[] = {{"Models=Simple", 0}, {"Models=Detailed", 1}};
-
-  std::string line;
-  int value = 0;
-  readLine(in, line);
-  applyResolution(line);
-  readLine(in, line);
-  vSyncMode = matchText(line, vSyncTexts, value) ? value : -1;
-  readLine(in, line);
-  applyFullscreen(line);
-  readLine(in, line);
-  if (matchText(line, detailTexts, value)) textureDetail = value;
-  readLine(in, line);
-  if (matchText(line, aaTexts, value)) aaSamples = value;
-  readLine(in, line);
-  if (matchText(line, anisoTexts, value)) anisotropy = value;
-  readLine(in, line);
-  if (matchText(line, rateTexts, value)) frameRate = value;
-  readLine(in, line);
-  if (matchText(line, viewTexts, value)) viewDistance = value;
-  readLine(in, line);
-  if (matchText(line, cloudTexts, value)) clouds = value;
-  readLine(in, line);
-  applyParticles(line);
-  readLine(in, line);
-  if (matchText(line, modelTexts, value)) models = value;
-  readLine(in, line);
-  applyVolume(line, "Sound=", soundVolume);
-  readLine(in, line);
-  applyVolume(line, "Music=", musicVolume);
-  readLine(in, line);
-  playerControls[0].device = line.rfind("Gamepad=", 0) == 0 ? deviceFromText(line.substr(8)) : -1;
-  readLine(in, line);
-  playerControls[1].device = deviceFromText(line);
-  if (playerControls[1].device == playerControls[0].device) playerControls[0].device = -1;
-
-  for (int p = 0; p < 2; ++p) {
-    readButton(in, playerControls[p].fire1Button);
-    readButton(in, playerControls[p].fire2Button);
-    readButton(in, playerControls[p].fire3Button);
-    readButton(in, playerControls[p].pauseButton);
-  }
-  for (int32_t& key : keyBindings) readKey(in, key);
-  readName(in);
-  readProgress(in);
-  readSwitchWord(in, "EnableS3TC", enableS3TC);
-  int32_t shaders = shadersEnabled;
-  readSwitchWord(in, "useShaders", shaders);
-  shadersEnabled = static_cast<uint8_t>(shaders);
-}
-
-void writeSettings(std::ostream& out) {
-  const char* const eol = "\r\n";
-  const Resolution size = resolutions[resolutionIndex >= 0 && resolutionIndex < kResolutionCount ? resolutionIndex : 2];
-  out << "Resolution=" << size.width << "x" << size.height << eol;
-  out << (vSyncMode == 1 ? "vSync=Yes" : vSyncMode == 0 ? "vSync=No" : "vSync=Default") << eol;
-  out << (fullscreen == 1 ? "Fullscreen=Yes" : "Fullscreen=No") << eol;
-  static const char* const detail[] = {"TextureDetail=Low", "TextureDetail=Medium", "TextureDetail=High"};
-  out << (textureDetail >= 1 && textureDetail <= 3 ? detail[textureDetail - 1] : "TextureDetail=VeryHigh") << eol;
-  const bool aaKnown = aaSamples == 2 || aaSamples == 4 || aaSamples == 6 || aaSamples == 8 || aaSamples == 16;
-  out << "AASamples=" << (aaKnown ? aaSamples : 1) << eol;
-  const bool anisoKnown = anisotropy == 2 || anisotropy == 4 || anisotropy == 8 || anisotropy == 16;
-  out << "Anisotropy=" << (anisoKnown ? anisotropy : 1) << eol;
-  out << (frameRate == FR_60 ? "FrameRate=60" : frameRate == FR_30 ? "FrameRate=30" : "FrameRate=unlocked") << eol;
-  static const char* const view[] = {"ViewDistance=Low", "ViewDistance=Medium", "ViewDistance=High"};
-  out << (viewDistance >= 2 && viewDistance <= 4 ? view[viewDistance - 2] : "ViewDistance=VeryHigh") << eol;
-  static const char* const cloud[] = {"Clouds=Off", "Clouds=Static", "Clouds=MovingLow"};
-  out << (clouds >= -1 && clouds <= 1 ? cloud[clouds + 1] : "Clouds=MovingHigh") << eol;
-  out << particlesText() << eol;
-  out << (models != 0 ? "Models=Detailed" : "Models=Simple") << eol;
-  out << volumeText("Sound=", soundVolume.load()) << eol;
-  out << volumeText("Music=", musicVolume.load()) << eol;
-  out << "Gamepad=" << deviceText(playerControls[0].device) << eol;
-  out << deviceText(playerControls[1].device) << eol;
-  for (int p = 0; p < 2; ++p) {
-    const ControlState& c = playerControls[p];
-    out << (p ? " " : "") << c.fire1Button << " " << c.fire2Button << " " << c.fire3Button << " " << c.pauseButton;
-  }
-  out << eol;
-  for (int i = 0; i < 8; ++i) out << (i ? " " : "") << keyBindings[i];
-  out << eol;
-  out << onlineNameLength;
-  for (int i = 0; i < onlineNameLength && i < kMaxNameLetters; ++i) out << " " << onlineName[i];
-  out << eol;
-  out << unlockProgress[0] << " " << unlockProgress[1] << " " << unlockProgress[2] << eol;
-  out << (enableS3TC ? "EnableS3TC=Yes" : "EnableS3TC=No") << eol;
-  out << (shadersEnabled ? "useShaders=Yes" : "useShaders=No") << eol;
-}
-
-bool loadSettingsFrom(const char* path) {
+bool loadSettingsFrom(const char* path, const SettingsTable& table) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  readSettings(in);
+  readSettings(in, table);
   return true;
 }
 
-bool saveSettingsTo(const char* path) {
+bool saveSettingsTo(const char* path, const SettingsTable& table) {
   std::ostringstream text;
-  writeSettings(text);
+  writeSettings(text, table);
   const std::string temp = std::string(path) + ".tmp";
   std::FILE* file = std::fopen(temp.c_str(), "wb");
   if (!file) return false;
@@ -287,12 +240,12 @@ bool saveSettingsTo(const char* path) {
   return ok;
 }
 
-void loadSettings() {
+void loadSettings(const SettingsTable& table) {
   std::memcpy(keyBindings, kDefaultKeyBindings, sizeof keyBindings);
-  if (!loadSettingsFrom(kSettingsFileName)) saveSettings();
+  if (!loadSettingsFrom(kSettingsFileName, table)) saveSettings(table);
 }
 
-void saveSettings() {
-  if (!saveSettingsTo(kSettingsFileName))
+void saveSettings(const SettingsTable& table) {
+  if (!saveSettingsTo(kSettingsFileName, table))
     std::fprintf(stderr, "nyxarion2: could not save the settings to %s\n", kSettingsFileName);
 }

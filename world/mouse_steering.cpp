@@ -85,3 +85,34 @@ void steerShipToPointer(int player, int pointerX, int pointerY) {
   getShipPosition(ship, shipX, shipY);
   steerTowards(playerControls[player], shipX, shipY, targetX, targetY);
 }
+
+void applyMouseButton(int button, bool down) {
+  if (gameState != GS_PLAYING && gameState != GS_STAGE_INTRO && gameState != GS_STAGE_CLEAR) return;
+  // In Classic, and on the stage-clear screen, the buttons are held; elsewhere
+  // a click toggles continuous fire (left) or charging (right), one at a time.
+  const bool held = gameMode == GM_CLASSIC || gameState == GS_STAGE_CLEAR;
+  for (int i = 0; i < playerCount && i < 2; ++i) {
+    ControlState& c = playerControls[i];
+    if (!isMousePlayer(c)) continue;
+    switch (button) {
+      case MB_LEFT:
+        if (held) {
+          c.fire1 = down;
+        } else if (down) {
+          c.fire2 = false;
+          c.fire1 = !c.fire1;
+        }
+        break;
+      case MB_RIGHT:
+        if (held) {
+          c.fire2 = down;
+        } else if (down) {
+          c.fire1 = false;
+          c.fire2 = !c.fire2;
+        }
+        break;
+      case MB_MIDDLE: c.fire3 = down; break;
+      default: break;
+    }
+  }
+}

@@ -1,4 +1,5 @@
-// Mouse players' ships steered towards the pointer during play.
+// Mouse players: their ships steered towards the pointer during play, and
+// what the mouse buttons fire.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +14,10 @@ bool isSteeringState(int32_t state);
 void updateMouseSteering();
 // Sets player i's direction flags towards the pointer at (pointerX, pointerY).
 void steerShipToPointer(int player, int pointerX, int pointerY);
+
+// A mouse button pressed (down) or let go, for the mouse players in play and
+// on the stage-clear screen; handed to the input as its mouse-button action.
+void applyMouseButton(int button, bool down);
 
 // Player 1 uses the mouse, or player 2 does in a local two-player game.
 bool mousePlayerExists();

@@ -115,6 +115,46 @@ TEST_F(ControlsScreenTest, DeviceRowsAndTheButtonTableFollowTheDevices) {
   }
 }
 
+TEST_F(ControlsScreenTest, ButtonRowsTakeTheHighestButtonEachJoystickPlayerHolds) {
+  joystickCount = 2;
+  joystickStates[0] = JoystickState();
+  joystickStates[1] = JoystickState();
+  joystickStates[0].button[2] = joystickStates[0].button[5] = true;
+  joystickStates[1].button[7] = true;
+  const struct {
+    int32_t row;
+    int32_t ControlState::*binding;
+  } cases[] = {{CTR_FIRE1_BUTTON, &ControlState::fire1Button},
+               {CTR_FIRE2_BUTTON, &ControlState::fire2Button},
+               {CTR_FIRE3_BUTTON, &ControlState::fire3Button},
+               {CTR_PAUSE_BUTTON, &ControlState::pauseButton}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    for (ControlState& r : playerControls) r = ControlState();
+    devices(0, 1);
+    openOn(c.row);
+    stepControlsScreen();
+    EXPECT_EQ(playerControls[0].*c.binding, 5);
+    EXPECT_EQ(playerControls[1].*c.binding, 7);
+  }
+  // Other rows keep the buttons, and so does a player on the mouse.
+  for (const int32_t row : {CTR_SETUP_KEYBOARD, CTR_BACK}) {
+    for (ControlState& r : playerControls) r = ControlState();
+    devices(0, 1);
+    openOn(row);
+    stepControlsScreen();
+    EXPECT_EQ(playerControls[0].fire1Button, 0) << row;
+    EXPECT_EQ(playerControls[0].pauseButton, 3) << row;
+  }
+  devices(0, joystickCount);
+  openOn(CTR_FIRE2_BUTTON);
+  stepControlsScreen();
+  EXPECT_EQ(playerControls[0].fire2Button, 5);
+  EXPECT_EQ(playerControls[1].fire2Button, 1);
+  joystickStates[0] = JoystickState();
+  joystickStates[1] = JoystickState();
+}
+
 TEST_F(ControlsScreenTest, VirtualJoysticksAreTheDevicesOnOffer) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
   for (int attached = 0; attached <= 2; ++attached) {

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "frontend/menu.h"
 #include "game/dispatch.h"
 #include "net/state.h"
 #include "platform/frame_clock.h"
@@ -24,13 +23,13 @@ class Input : public ::testing::Test {
     joystickCount = 0;
     for (ControlState& c : playerControls) c = ControlState();
     menuRepeatDelay = menuRepeatTimer = 0.0f;
-    menuCursor = 1;
     frameDelta = 1.0f;
     windowWidth = 800;
     windowHeight = 600;
     cursorAngle = 0.0f;
     lastSteeringState = GS_PLAYING;
     resetKeyboard();
+    setMouseButtonAction(applyMouseButton);
   }
 };
 
@@ -172,37 +171,6 @@ TEST_F(Input, MenuSidewaysAndButtonsReportOncePerPush) {
     EXPECT_EQ(r.left, step.left);
     EXPECT_EQ(r.fire1, step.fire1);
     EXPECT_EQ(r.pause, step.pause);
-  }
-}
-
-TEST_F(Input, ControlsScreenCapturesTheHighestHeldButtonUnderTheCursor) {
-  struct Case {
-    int state, cursor;
-    int32_t ControlState::*field;
-    int expected;
-  } cases[] = {
-      {GS_SETUP_CONTROLS, 4, &ControlState::fire1Button, 5},
-      {GS_SETUP_CONTROLS, 5, &ControlState::fire2Button, 5},
-      {GS_SETUP_CONTROLS, 6, &ControlState::fire3Button, 5},
-      {GS_SETUP_CONTROLS, 7, &ControlState::pauseButton, 5},
-  };
-  for (const Case& c : cases) {
-    gameState = c.state;
-    menuCursor = c.cursor;
-    ControlState r;
-    mapJoystickState(r, stick(0, 0, kSysPovCentred, {2, 5}), 1.0f);
-    EXPECT_EQ(r.*c.field, c.expected) << "cursor " << c.cursor;
-  }
-  // Other rows and other screens keep the buttons.
-  for (auto [state, cursor] : {std::pair{GS_SETUP_CONTROLS, 3}, {GS_SETUP_CONTROLS, 8}, {GS_CONFIG, 5}}) {
-    gameState = state;
-    menuCursor = cursor;
-    ControlState r;
-    mapJoystickState(r, stick(0, 0, kSysPovCentred, {2, 5}), 1.0f);
-    EXPECT_EQ(r.fire1Button, 0);
-    EXPECT_EQ(r.fire2Button, 1);
-    EXPECT_EQ(r.fire3Button, 2);
-    EXPECT_EQ(r.pauseButton, 3);
   }
 }
 

@@ -38,7 +38,7 @@ std::string join(const std::vector<std::string>& lines) {
 
 std::vector<std::string> written() {
   std::ostringstream out;
-  writeSettings(out);
+  writeSettings(out, kSettingsTable);
   std::vector<std::string> lines;
   std::string text = out.str();
   size_t start = 0;
@@ -50,7 +50,7 @@ std::vector<std::string> written() {
 
 void readText(const std::string& text) {
   std::istringstream in(text);
-  readSettings(in);
+  readSettings(in, kSettingsTable);
 }
 
 // The default file with one line replaced.
@@ -234,27 +234,27 @@ TEST_F(SettingsFileTest, WriteThenReadGivesTheSameValues) {
                  "Models=Simple", "Sound=3", "Music=Off", "Gamepad=mouse", "1", "1 2 3 4 5 6 7 8",
                  "1 2 3 4 5 6 7 8", "3 5 6 7", "0 1 2", "EnableS3TC=No", "useShaders=No"}));
   const std::vector<std::string> before = written();
-  ASSERT_TRUE(saveSettingsTo(path.c_str()));
+  ASSERT_TRUE(saveSettingsTo(path.c_str(), kSettingsTable));
   resetSettings(1);
-  ASSERT_TRUE(loadSettingsFrom(path.c_str()));
+  ASSERT_TRUE(loadSettingsFrom(path.c_str(), kSettingsTable));
   EXPECT_EQ(written(), before);
 }
 
 TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFileWhole) {
-  ASSERT_TRUE(saveSettingsTo(path.c_str()));
+  ASSERT_TRUE(saveSettingsTo(path.c_str(), kSettingsTable));
   std::ifstream original(path, std::ios::binary);
   const std::string before((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
   // The temporary cannot be made: a folder stands in its way.
   std::filesystem::create_directory(path + ".tmp");
   soundVolume = 9;
-  EXPECT_FALSE(saveSettingsTo(path.c_str()));
+  EXPECT_FALSE(saveSettingsTo(path.c_str(), kSettingsTable));
   std::ifstream after(path, std::ios::binary);
   const std::string now((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
   EXPECT_EQ(now, before);
 }
 
 TEST_F(SettingsFileTest, MissingFileIsNotRead) {
-  EXPECT_FALSE(loadSettingsFrom((dir / "none.cfg").string().c_str()));
+  EXPECT_FALSE(loadSettingsFrom((dir / "none.cfg").string().c_str(), kSettingsTable));
 }
 
 }  // namespace
