@@ -261,9 +261,12 @@ GAME_AUDIO=${GAME_AUDIO:-ALSOFT_DRIVERS=null}
 
 # An empty GAME_AUDIO leaves the sound library at its defaults. GAME_PRELOAD
 # names a library the system's loader puts into the game (the online run in pieces).
+# The software renderer draws on two threads, as on a small machine: by
+# default it starts one a processor, and the runs side by side each starting
+# as many only crowd the processors they share.
 start_game() {
-  (cd "$GAME" && exec env ${GAME_AUDIO:+"$GAME_AUDIO"} ${GAME_PRELOAD:+"LD_PRELOAD=$GAME_PRELOAD"} ./nyxarion2) \
-    >"$GAME_LOG" 2>&1 &
+  (cd "$GAME" && exec env ${GAME_AUDIO:+"$GAME_AUDIO"} ${GAME_PRELOAD:+"LD_PRELOAD=$GAME_PRELOAD"} \
+    LP_NUM_THREADS=2 ./nyxarion2) >"$GAME_LOG" 2>&1 &
   GAME_PID=$!
   echo "== $SECONDS s, the game starts" >>"$WORK/ocr.log"
 }
