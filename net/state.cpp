@@ -14,6 +14,7 @@
 #include "net/sockets.h"
 #include "platform/input.h"
 #include "world/messages.h"
+#include "world/net_hooks.h"
 #include "world/players.h"
 
 std::atomic<int32_t> tickRate{30};
@@ -341,6 +342,19 @@ void initNetState() {
   netButtons = 0;
   clearNetEvents();
   soundEchoHook = echoSoundEvent;
+  connectNetHooks();
+}
+
+void connectNetHooks() {
+  netHooks.mirrorPlayerShot = mirrorPlayerShot;
+  netHooks.mirrorEnemy = mirrorEnemy;
+  netHooks.mirrorEnemyShot = mirrorEnemyShot;
+  netHooks.mirrorPowerUp = mirrorPowerUp;
+  netHooks.sendExplosionEvent = sendExplosionEvent;
+  netHooks.sendKnockbackEvent = sendKnockbackEvent;
+  netHooks.sendDoubleChainEvent = sendDoubleChainEvent;
+  netHooks.sendChatText = sendChatText;
+  netHooks.setNetPhase = setNetPhase;
 }
 
 int32_t computeTickBudget() {

@@ -31,8 +31,11 @@ extern FrameClock netTimer;
 // Guards the client's replica lists; taken after worldLock, before netEventMutex.
 extern std::mutex netObjectMutex;
 
-// Resets the state, the clock and the event stream; start-up.
+// Resets the state, the clock and the event stream, and connects the hooks;
+// start-up.
 void initNetState();
+// Hands play (netHooks) the mirrors and the event writers.
+void connectNetHooks();
 // Starts the server thread, which listens for one client (stopping any
 // network thread first). The port is bound and listened on before the thread
 // starts: false (and listenFailure set, a line on standard error) when it

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "core/net_link.h"
+#include "core/world_lock.h"
 #include "frontend/transition.h"
-#include "net/state.h"
 #include "render/environment.h"
 #include "render/layout.h"
 #include "render/scroller.h"

@@ -6,12 +6,12 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
+#include "core/net_link.h"
 #include "frontend/online_name.h"
-#include "net/protocol.h"
-#include "net/state.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
+#include "world/net_hooks.h"
 
 MessageMng messageMng;
 
@@ -63,7 +63,7 @@ char punctuationCharacter(int code) {
 void sendTypedLine() {
   const char* const text = messageMng.input.c_str();
   postMessage(text, kMessageLife);
-  if (netMode != NM_OFF) sendChatText(text);
+  if (netMode != NM_OFF) netHooks.sendChatText(text);
   if (gameState == GS_ONLINE_NAME) setOnlineNameFromText(text);
   messageMng.input.clear();
   messageMng.typing = false;

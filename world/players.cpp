@@ -3,9 +3,9 @@
 #include <epoxy/gl.h>
 
 #include "core/game_state.h"
+#include "core/net_link.h"
 #include "frontend/ship_select.h"
 #include "frontend/stage_clear.h"
-#include "net/state.h"
 #include "platform/window.h"
 #include "render/layout.h"
 #include "render/meshes.h"

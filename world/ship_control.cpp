@@ -8,10 +8,11 @@
 #include "audio/sound.h"
 #include "core/clamp.h"
 #include "core/game_state.h"
+#include "core/net_link.h"
 #include "core/random.h"
+#include "core/world_lock.h"
 #include "frontend/stage_clear.h"
 #include "frontend/transition.h"
-#include "net/state.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "world/bolts.h"
@@ -21,6 +22,7 @@
 #include "world/explosions.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
+#include "world/net_hooks.h"
 #include "world/shake.h"
 
 namespace {
@@ -357,7 +359,7 @@ void updateGameOverExplosion() {
     return;
   }
   gameState = GS_GAME_OVER;
-  setNetPhase(NP_GAME_OVER);
+  netHooks.setNetPhase(NP_GAME_OVER);
   closeLevelScript();
   requestSound(SND_MUSIC_GAME_OVER_THEME);
   clearGameOverDebris();
