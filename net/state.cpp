@@ -346,15 +346,15 @@ void initNetState() {
 }
 
 void connectNetHooks() {
-  netHooks.mirrorPlayerShot = mirrorPlayerShot;
-  netHooks.mirrorEnemy = mirrorEnemy;
-  netHooks.mirrorEnemyShot = mirrorEnemyShot;
-  netHooks.mirrorPowerUp = mirrorPowerUp;
-  netHooks.sendExplosionEvent = sendExplosionEvent;
-  netHooks.sendKnockbackEvent = sendKnockbackEvent;
-  netHooks.sendDoubleChainEvent = sendDoubleChainEvent;
-  netHooks.sendChatText = sendChatText;
-  netHooks.setNetPhase = setNetPhase;
+  netHooks.reportPlayerShot = mirrorPlayerShot;
+  netHooks.reportEnemy = mirrorEnemy;
+  netHooks.reportEnemyShot = mirrorEnemyShot;
+  netHooks.reportPowerUp = mirrorPowerUp;
+  netHooks.reportExplosion = sendExplosionEvent;
+  netHooks.reportKnockback = sendKnockbackEvent;
+  netHooks.reportDoubleChain = sendDoubleChainEvent;
+  netHooks.reportChatLine = sendChatText;
+  netHooks.reportPhase = setNetPhase;
 }
 
 int32_t computeTickBudget() {

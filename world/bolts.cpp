@@ -49,7 +49,7 @@ void releaseCharge(PlayerObj& ship) {
     ship.moveRecovery = 1;
     ship.knockback = 0.25f;
     requestSound(SND_FIRE_WEAPON_TYPE_A);
-    if (remoteShip) netHooks.sendKnockbackEvent(1);
+    if (remoteShip) netHooks.reportKnockback(1);
   } else {
     fireBolt(ship, BK_SUPER, ship.powerMul * (training ? 25.0f : 18.0f));
     shakeTimer = 1.0f;
@@ -57,7 +57,7 @@ void releaseCharge(PlayerObj& ship) {
     ship.moveRecovery = 2;
     requestSound(SND_SUPER_CHARGE_BOLT);
     ship.fireCooldown = 30.0f / ship.refireMul;
-    if (remoteShip) netHooks.sendKnockbackEvent(2);
+    if (remoteShip) netHooks.reportKnockback(2);
   }
   ship.charge = 0.0f;
 }
@@ -125,7 +125,7 @@ PlayerProjectile::PlayerProjectile(float x0, GameObj*& listRef, int32_t ownerInd
   x = x0;
   y = y0;
   trailPeriod = particles > 0.0f ? 1.0f / (particles * 1.5f) : std::numeric_limits<float>::infinity();
-  if (netMode == NM_SERVER) netHooks.mirrorPlayerShot(this);
+  if (netMode == NM_SERVER) netHooks.reportPlayerShot(this);
 }
 
 PlayerProjectile::~PlayerProjectile() { clearObjList(trail, trail); }

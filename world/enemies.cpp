@@ -138,7 +138,7 @@ EnemyObj::EnemyObj(GameObj*& list) : GameObj(list), hitFlash(std::make_unique<Fl
 EnemyObj::~EnemyObj() = default;
 
 void EnemyObj::registerMirror() {
-  if (netMode == NM_SERVER && alive != 0) netHooks.mirrorEnemy(this);
+  if (netMode == NM_SERVER && alive != 0) netHooks.reportEnemy(this);
 }
 
 void EnemyObj::update(float dt) {

@@ -74,7 +74,7 @@ EnemyProjectile::EnemyProjectile(GameObj*& list, float x, float y, float z, floa
     }
   }
   if (isHoming()) target = ship;
-  if (netMode == NM_SERVER) netHooks.mirrorEnemyShot(this);
+  if (netMode == NM_SERVER) netHooks.reportEnemyShot(this);
 }
 
 void EnemyProjectile::update(float dt) {

@@ -215,7 +215,7 @@ void classicLaserKills(PlayerMng& mng, PlayerObj& ship) {
         ship.chainHit = 3;
       } else {
         markLaserDoubleChain(ship);
-        if (netMode == NM_SERVER) netHooks.sendDoubleChainEvent();
+        if (netMode == NM_SERVER) netHooks.reportDoubleChain();
         addClassicPoints(mng, ship, 5.0f, 50.0f);
       }
     }

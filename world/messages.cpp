@@ -63,7 +63,7 @@ char punctuationCharacter(int code) {
 void sendTypedLine() {
   const char* const text = messageMng.input.c_str();
   postMessage(text, kMessageLife);
-  if (netMode != NM_OFF) netHooks.sendChatText(text);
+  if (netMode != NM_OFF) netHooks.reportChatLine(text);
   if (gameState == GS_ONLINE_NAME) setOnlineNameFromText(text);
   messageMng.input.clear();
   messageMng.typing = false;

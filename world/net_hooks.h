@@ -8,20 +8,20 @@ class GameObj;
 
 struct NetHooks {
   // A new object for a connected server to mirror (main thread, update pass).
-  void (*mirrorPlayerShot)(GameObj* shot) = [](GameObj*) {};
-  void (*mirrorEnemy)(GameObj* enemy) = [](GameObj*) {};
-  void (*mirrorEnemyShot)(GameObj* shot) = [](GameObj*) {};
-  void (*mirrorPowerUp)(GameObj* powerUp) = [](GameObj*) {};
+  void (*reportPlayerShot)(GameObj* shot) = [](GameObj*) {};
+  void (*reportEnemy)(GameObj* enemy) = [](GameObj*) {};
+  void (*reportEnemyShot)(GameObj* shot) = [](GameObj*) {};
+  void (*reportPowerUp)(GameObj* powerUp) = [](GameObj*) {};
   // An explosion for the client to show (sent only by a server).
-  void (*sendExplosionEvent)(float x, float y, float z, int32_t kind) = [](float, float, float, int32_t) {};
+  void (*reportExplosion)(float x, float y, float z, int32_t kind) = [](float, float, float, int32_t) {};
   // The client's ship fired a charge (1) or super charge (2) bolt.
-  void (*sendKnockbackEvent)(int32_t kind) = [](int32_t) {};
+  void (*reportKnockback)(int32_t kind) = [](int32_t) {};
   // A laser shot made a Double Chain.
-  void (*sendDoubleChainEvent)() = [] {};
+  void (*reportDoubleChain)() = [] {};
   // A typed chat line for the peer.
-  void (*sendChatText)(const char* text) = [](const char*) {};
+  void (*reportChatLine)(const char* text) = [](const char*) {};
   // The phase shared with the peer (only with a link).
-  void (*setNetPhase)(int32_t phase) = [](int32_t) {};
+  void (*reportPhase)(int32_t phase) = [](int32_t) {};
 };
 
 extern NetHooks netHooks;

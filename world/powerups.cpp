@@ -163,7 +163,7 @@ void dropPowerUp(float x, float y, float z) {
   int32_t meshA = 0, meshB = 0;
   powerUpMeshesOf(kind, meshA, meshB);
   PowerUpObj* const powerUp = new PowerUpObj(powerUps, kind, x, y, meshA, meshB);
-  if (netMode == NM_SERVER) netHooks.mirrorPowerUp(powerUp);
+  if (netMode == NM_SERVER) netHooks.reportPowerUp(powerUp);
 }
 
 float extraLifeThreshold(const PlayerObj& ship) {

@@ -359,7 +359,7 @@ void updateGameOverExplosion() {
     return;
   }
   gameState = GS_GAME_OVER;
-  netHooks.setNetPhase(NP_GAME_OVER);
+  netHooks.reportPhase(NP_GAME_OVER);
   closeLevelScript();
   requestSound(SND_MUSIC_GAME_OVER_THEME);
   clearGameOverDebris();
