@@ -2,9 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <condition_variable>
+#include <thread>
 #include <vector>
 
 #include "audio/sound.h"
@@ -15,20 +14,16 @@
 #include "net/sockets.h"
 #include "platform/input.h"
 #include "world/messages.h"
+#include "world/net_hooks.h"
 #include "world/players.h"
 
-std::atomic<int32_t> netMode{NM_OFF};
-std::atomic<int32_t> netPhase{NP_LOBBY};
 std::atomic<int32_t> tickRate{30};
 std::atomic<int32_t> bandwidth{100000};
 std::atomic<uint8_t> netTurbo{0};
 int32_t tickBudget = kMaxTickBudget;
 std::string serverHost = "127.0.0.1";
 FrameClock netTimer;
-WorldLock worldLock;
 std::mutex netObjectMutex;
-std::string netEvents;
-std::mutex netEventMutex;
 std::atomic<uint8_t> netButtons{0};
 std::atomic<int32_t> listenFailure{LF_NONE};
 
@@ -39,8 +34,6 @@ constexpr int kConnectAttempts = 10;
 // Between two connect attempts, so that ten of them cover a host that is
 // still starting (a refused connect fails at once): 100-ns units.
 constexpr int64_t kConnectSpacing = 4000000;
-// netEvents holds no more than this while the link cannot take it.
-constexpr size_t kMaxNetEvents = 32768;
 
 std::thread netThread;
 // Set by a stop; a thread checks it after each step that could outrun it.
@@ -336,30 +329,6 @@ void runClient(std::string host) { clientThreadProc(std::move(host)); }
 
 }  // namespace
 
-void WorldLock::lock() {
-  mutex.lock();
-  owner.store(std::this_thread::get_id());
-}
-
-void WorldLock::unlock() {
-  owner.store(std::thread::id());
-  mutex.unlock();
-}
-
-bool WorldLock::try_lock() {
-  if (!mutex.try_lock()) return false;
-  owner.store(std::this_thread::get_id());
-  return true;
-}
-
-bool WorldLock::heldByCaller() const { return owner.load() == std::this_thread::get_id(); }
-
-void requireWorldLock(const char* who) {
-  if (worldLock.heldByCaller()) return;
-  std::fprintf(stderr, "nyxarion2: %s called without the world lock\n", who);
-  std::abort();
-}
-
 void initNetState() {
   netMode = NM_OFF;
   netPhase = NP_LOBBY;
@@ -373,6 +342,19 @@ void initNetState() {
   netButtons = 0;
   clearNetEvents();
   soundEchoHook = echoSoundEvent;
+  connectNetHooks();
+}
+
+void connectNetHooks() {
+  netHooks.reportPlayerShot = mirrorPlayerShot;
+  netHooks.reportEnemy = mirrorEnemy;
+  netHooks.reportEnemyShot = mirrorEnemyShot;
+  netHooks.reportPowerUp = mirrorPowerUp;
+  netHooks.reportExplosion = sendExplosionEvent;
+  netHooks.reportKnockback = sendKnockbackEvent;
+  netHooks.reportDoubleChain = sendDoubleChainEvent;
+  netHooks.reportChatLine = sendChatText;
+  netHooks.reportPhase = setNetPhase;
 }
 
 int32_t computeTickBudget() {
@@ -444,14 +426,6 @@ void resetNetPhase() {
 
 void markNetGameStart() {
   if (netMode != NM_OFF) netPhase = NP_STARTED;
-}
-
-void sendNetEvent(const char* text) {
-  std::lock_guard<std::mutex> hold(netEventMutex);
-  // A link that cannot send (a peer that does not read) must not let the
-  // events pile up without end: past the cap they are dropped.
-  if (netEvents.size() + std::strlen(text) > kMaxNetEvents) return;
-  netEvents += text;
 }
 
 void publishNetButtons() {

@@ -7,10 +7,8 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
+#include "core/net_link.h"
 #include "core/random.h"
-#include "net/mirrors.h"
-#include "net/protocol.h"
-#include "net/state.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "world/boss.h"
@@ -19,6 +17,7 @@
 #include "world/explosions.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
+#include "world/net_hooks.h"
 #include "world/shake.h"
 #include "world/ship_control.h"
 
@@ -50,7 +49,7 @@ void releaseCharge(PlayerObj& ship) {
     ship.moveRecovery = 1;
     ship.knockback = 0.25f;
     requestSound(SND_FIRE_WEAPON_TYPE_A);
-    if (remoteShip) sendKnockbackEvent(1);
+    if (remoteShip) netHooks.reportKnockback(1);
   } else {
     fireBolt(ship, BK_SUPER, ship.powerMul * (training ? 25.0f : 18.0f));
     shakeTimer = 1.0f;
@@ -58,7 +57,7 @@ void releaseCharge(PlayerObj& ship) {
     ship.moveRecovery = 2;
     requestSound(SND_SUPER_CHARGE_BOLT);
     ship.fireCooldown = 30.0f / ship.refireMul;
-    if (remoteShip) sendKnockbackEvent(2);
+    if (remoteShip) netHooks.reportKnockback(2);
   }
   ship.charge = 0.0f;
 }
@@ -126,7 +125,7 @@ PlayerProjectile::PlayerProjectile(float x0, GameObj*& listRef, int32_t ownerInd
   x = x0;
   y = y0;
   trailPeriod = particles > 0.0f ? 1.0f / (particles * 1.5f) : std::numeric_limits<float>::infinity();
-  if (netMode == NM_SERVER) mirrorPlayerShot(this);
+  if (netMode == NM_SERVER) netHooks.reportPlayerShot(this);
 }
 
 PlayerProjectile::~PlayerProjectile() { clearObjList(trail, trail); }

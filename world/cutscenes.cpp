@@ -6,8 +6,9 @@
 #include <string>
 
 #include "audio/sound.h"
+#include "core/net_link.h"
 #include "core/transition_requests.h"
-#include "net/state.h"
+#include "core/world_lock.h"
 #include "render/environment.h"
 #include "render/layout.h"
 #include "render/scroller.h"

@@ -7,9 +7,8 @@
 #include <iterator>
 
 #include "audio/sound.h"
+#include "core/net_link.h"
 #include "core/random.h"
-#include "net/mirrors.h"
-#include "net/state.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"
 #include "render/textures.h"
@@ -18,6 +17,7 @@
 #include "world/enemy_shots.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
+#include "world/net_hooks.h"
 #include "world/players.h"
 #include "world/powerups.h"
 #include "world/tracks.h"
@@ -138,7 +138,7 @@ EnemyObj::EnemyObj(GameObj*& list) : GameObj(list), hitFlash(std::make_unique<Fl
 EnemyObj::~EnemyObj() = default;
 
 void EnemyObj::registerMirror() {
-  if (netMode == NM_SERVER && alive != 0) mirrorEnemy(this);
+  if (netMode == NM_SERVER && alive != 0) netHooks.reportEnemy(this);
 }
 
 void EnemyObj::update(float dt) {

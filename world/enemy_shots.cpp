@@ -6,12 +6,12 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
-#include "net/mirrors.h"
-#include "net/state.h"
+#include "core/net_link.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "world/enemies.h"
 #include "world/game_setup.h"
+#include "world/net_hooks.h"
 #include "world/players.h"
 #include "world/ship_control.h"
 
@@ -74,7 +74,7 @@ EnemyProjectile::EnemyProjectile(GameObj*& list, float x, float y, float z, floa
     }
   }
   if (isHoming()) target = ship;
-  if (netMode == NM_SERVER) mirrorEnemyShot(this);
+  if (netMode == NM_SERVER) netHooks.reportEnemyShot(this);
 }
 
 void EnemyProjectile::update(float dt) {

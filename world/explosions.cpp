@@ -8,11 +8,11 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "net/protocol.h"
 #include "render/environment.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "world/game_setup.h"
+#include "world/net_hooks.h"
 #include "world/players.h"
 
 float particles = 2.0f;
@@ -308,7 +308,7 @@ void spawnExplosion(float x, float y, float z, int32_t kind, int32_t mode) {
   if (kind == 5) kind = 1;
   if (kind == 4) kind = 3;
   // The client plays kind 4 as a debris sweep.
-  sendExplosionEvent(x, y, z, mode == EM_DEBRIS ? 4 : kind);
+  netHooks.reportExplosion(x, y, z, mode == EM_DEBRIS ? 4 : kind);
   const float drift =
       (static_cast<float>(difficulty + level) * 0.008f + 0.072f) * enemySpeedFactor * scrollSpeed;
   const float life = burstLife(mode);

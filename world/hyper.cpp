@@ -7,9 +7,8 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
+#include "core/net_link.h"
 #include "core/transition_requests.h"
-#include "net/protocol.h"
-#include "net/state.h"
 #include "platform/input.h"
 #include "render/textures.h"
 #include "world/bolts.h"
@@ -19,6 +18,7 @@
 #include "world/enemy_manager.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
+#include "world/net_hooks.h"
 #include "world/players.h"
 #include "world/shake.h"
 #include "world/ship_control.h"
@@ -215,7 +215,7 @@ void classicLaserKills(PlayerMng& mng, PlayerObj& ship) {
         ship.chainHit = 3;
       } else {
         markLaserDoubleChain(ship);
-        if (netMode == NM_SERVER) sendDoubleChainEvent();
+        if (netMode == NM_SERVER) netHooks.reportDoubleChain();
         addClassicPoints(mng, ship, 5.0f, 50.0f);
       }
     }

@@ -6,11 +6,11 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
-#include "net/protocol.h"
-#include "net/state.h"
+#include "core/net_link.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
+#include "world/net_hooks.h"
 
 MessageMng messageMng;
 void (*chatLineHook)(const char* text) = nullptr;
@@ -63,7 +63,7 @@ char punctuationCharacter(int code) {
 void sendTypedLine() {
   const char* const text = messageMng.input.c_str();
   postMessage(text, kMessageLife);
-  if (netMode != NM_OFF) sendChatText(text);
+  if (netMode != NM_OFF) netHooks.reportChatLine(text);
   if (chatLineHook) chatLineHook(text);
   messageMng.input.clear();
   messageMng.typing = false;

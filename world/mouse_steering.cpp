@@ -1,7 +1,7 @@
 #include "world/mouse_steering.h"
 
 #include "core/game_state.h"
-#include "net/state.h"
+#include "core/net_link.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
 #include "platform/window.h"

@@ -3,7 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "core/game_state.h"
-#include "net/state.h"
+#include "core/net_link.h"
 #include "platform/window.h"
 #include "render/layout.h"
 #include "render/meshes.h"

@@ -7,13 +7,13 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
+#include "core/net_link.h"
 #include "core/random.h"
-#include "net/mirrors.h"
-#include "net/state.h"
 #include "render/meshes.h"
 #include "render/models/powerup_models.h"
 #include "render/textures.h"
 #include "world/game_setup.h"
+#include "world/net_hooks.h"
 #include "world/players.h"
 
 GameObj* powerUps = nullptr;
@@ -163,7 +163,7 @@ void dropPowerUp(float x, float y, float z) {
   int32_t meshA = 0, meshB = 0;
   powerUpMeshesOf(kind, meshA, meshB);
   PowerUpObj* const powerUp = new PowerUpObj(powerUps, kind, x, y, meshA, meshB);
-  if (netMode == NM_SERVER) mirrorPowerUp(powerUp);
+  if (netMode == NM_SERVER) netHooks.reportPowerUp(powerUp);
 }
 
 float extraLifeThreshold(const PlayerObj& ship) {

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "net/state.h"
+#include "core/net_link.h"
+#include "core/world_lock.h"
 
 float shakeTimer = 0.0f;
 float shakeX = 0.0f;

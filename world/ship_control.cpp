@@ -8,9 +8,10 @@
 #include "audio/sound.h"
 #include "core/clamp.h"
 #include "core/game_state.h"
+#include "core/net_link.h"
 #include "core/random.h"
 #include "core/transition_requests.h"
-#include "net/state.h"
+#include "core/world_lock.h"
 #include "render/meshes.h"
 #include "render/textures.h"
 #include "world/bolts.h"
@@ -20,6 +21,7 @@
 #include "world/explosions.h"
 #include "world/game_setup.h"
 #include "world/level_script.h"
+#include "world/net_hooks.h"
 #include "world/shake.h"
 
 namespace {
@@ -356,7 +358,7 @@ void updateGameOverExplosion() {
     return;
   }
   gameState = GS_GAME_OVER;
-  setNetPhase(NP_GAME_OVER);
+  netHooks.reportPhase(NP_GAME_OVER);
   closeLevelScript();
   requestSound(SND_MUSIC_GAME_OVER_THEME);
   clearGameOverDebris();

@@ -7,8 +7,8 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
+#include "core/net_link.h"
 #include "core/transition_requests.h"
-#include "net/state.h"
 #include "platform/window.h"
 #include "render/environment.h"
 #include "render/fonts.h"

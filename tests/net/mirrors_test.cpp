@@ -45,6 +45,7 @@ class MirrorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!playerMng.players) initPlayerMng();
+    connectNetHooks();  // the world's objects register their mirrors through it
     netMode = NM_SERVER;
     netPhase = NP_STARTED;
     gameMode = GM_MISSION;

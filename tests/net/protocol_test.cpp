@@ -391,6 +391,12 @@ TEST_F(ProtocolTest, OnlyAServerWritesServerEvents) {
   EXPECT_EQ(netEvents, "\"Client: hi\"");
 }
 
+TEST_F(ProtocolTest, PlayWritesItsEventsOnceTheNetworkStartedUp) {
+  netMode = NM_SERVER;
+  spawnExplosion(1.0f, 2.0f, 0.0f, 3, EM_BLAST);
+  EXPECT_EQ(netEvents, "*X1Y2T3!");
+}
+
 TEST_F(ProtocolTest, PerMessageCapsAndUnknownIds) {
   netMode = NM_CLIENT;
   std::string events;

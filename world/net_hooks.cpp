@@ -1,0 +1,3 @@
+#include "world/net_hooks.h"
+
+NetHooks netHooks;
