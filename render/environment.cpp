@@ -17,6 +17,13 @@
 float scrollSpeed = 1.0f;
 EnvironmentRecord environmentRecord;
 
+void resetScrolling() {
+  scrollSpeed = 1.0f;
+  environmentRecord.scrollTarget = 1.0f;
+  environmentRecord.scrollRate = 0.0f;
+  environmentRecord.scrollRampTime = 0.0f;
+}
+
 namespace {
 
 float farPlane() { return static_cast<float>(viewDistance) * 100.0f; }

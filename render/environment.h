@@ -53,6 +53,9 @@ struct EnvironmentRecord {
 };
 extern EnvironmentRecord environmentRecord;
 
+// The backdrop scrolls at its plain speed again, no cutscene ramp running.
+void resetScrolling();
+
 // Where the backdrop is drawn from, and how it scrolls.
 constexpr float kBackdropDepth = -25.0f;  // the landscape's height below the eye
 constexpr float kMenuScrollRate = 0.8f;

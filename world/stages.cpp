@@ -371,10 +371,7 @@ void resetGame() {
 
   if (newRunHook) newRunHook();  // the HUD, the score entry and the upload
 
-  scrollSpeed = 1.0f;
-  environmentRecord.scrollTarget = 1.0f;
-  environmentRecord.scrollRate = 0.0f;
-  environmentRecord.scrollRampTime = 0.0f;
+  resetScrolling();
   scrollingScenery = 0;
   showPlayerMarkers = 0;
 

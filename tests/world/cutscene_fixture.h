@@ -51,10 +51,7 @@ class CutsceneTest : public ::testing::Test {
     connectCutscenePlayer();
     cameraPose = Pose();
     resetSunPosition();
-    scrollSpeed = 1.0f;
-    environmentRecord.scrollTarget = 1.0f;
-    environmentRecord.scrollRate = 0.0f;
-    environmentRecord.scrollRampTime = 0.0f;
+    resetScrolling();
     scrollingScenery = 0;
     showPlayerMarkers = 0;
     shakeTimer = 0.0f;
