@@ -24,7 +24,7 @@ step_done "main tests"
 sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 cmake -S . -B build-tsan "${sanitizer_flags[@]}" -DNX2_TSAN=ON -DNX2_ASSETS_FROM="$PWD/build/game/Data"
-cmake --build build-tsan -j"$jobs" --target nx2_nettests nyxarion2
+cmake --build build-tsan -j"$jobs" --target nx2_nettests nyxarion2 nx2_screen_grab
 step_done "ThreadSanitizer build"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j"$jobs" -L tsan)
 step_done "ThreadSanitizer tests"

@@ -66,7 +66,12 @@ for n in 3 2 1; do
   [ -n "$line" ] && break
 done
 [ -n "$line" ] || { cp "$WORK/scene1.png" "$LAST_SHOT"; fail "no line of the intro's first five read from its shots"; }
-grep -qiE 'halcyon|wren' "$WORK/text.txt" || fail "no speaker read: $(cat "$WORK/text.txt")"
+# The speaker's name heads the box; OCR misses a word now and then, so a
+# reading without it is taken again, enlarged.
+if ! grep -qiE 'halcyon|wren' "$WORK/text.txt"; then
+  OCR_SCALE=200% image_text "$WORK/scene$n.png" "$BOX" >>"$WORK/text.txt"
+  grep -qiE 'halcyon|wren' "$WORK/text.txt" || fail "no speaker read: $(cat "$WORK/text.txt")"
+fi
 took=$(((pause_ms - shot_ms[n]) / 1000))
 echo "play $took s after shot $n showed line $line (the intro had more than $budget s left)"
 [ $took -lt $budget ] || fail "play began only $took s after line $line showed: the intro may have run out by itself"

@@ -49,7 +49,10 @@ report_failure() {
     timeout 20 import -window root -quality 1 "$FAIL_SHOT" 2>/dev/null; then
     echo "the screen at the failure: $FAIL_SHOT" >&2
   fi
-  [ -f "$LAST_SHOT" ] && echo "the last screen that was read: $LAST_SHOT" >&2
+  # The readings' screenshots are PPM: the one kept is written as the PNG its name says.
+  if [ -f "$LAST_SHOT" ] && convert "$LAST_SHOT" "png:$LAST_SHOT" 2>/dev/null; then
+    echo "the last screen that was read: $LAST_SHOT" >&2
+  fi
   if [ -s "$WORK/ocr.log" ]; then
     cp "$WORK/ocr.log" "$FAIL_TRAIL"
     echo "--- the last keys and readings (all in $FAIL_TRAIL) ---" >&2
@@ -263,9 +266,12 @@ GAME_AUDIO=${GAME_AUDIO:-ALSOFT_DRIVERS=null}
 # names a library the system's loader puts into the game (the online run in pieces).
 # The software renderer draws on two threads, as on a small machine: by
 # default it starts one a processor, and the runs side by side each starting
-# as many only crowd the processors they share.
+# as many only crowd the processors they share. The game runs at a lower
+# priority than the test that drives it: it draws as fast as the processors
+# let it, and two games (an online run) would otherwise leave the readings of
+# the screen, which the test waits for, only what is left over.
 start_game() {
-  (cd "$GAME" && exec env ${GAME_AUDIO:+"$GAME_AUDIO"} ${GAME_PRELOAD:+"LD_PRELOAD=$GAME_PRELOAD"} \
+  (cd "$GAME" && exec nice -n 10 env ${GAME_AUDIO:+"$GAME_AUDIO"} ${GAME_PRELOAD:+"LD_PRELOAD=$GAME_PRELOAD"} \
     LP_NUM_THREADS=2 ./nyxarion2) >"$GAME_LOG" 2>&1 &
   GAME_PID=$!
   echo "== $SECONDS s, the game starts" >>"$WORK/ocr.log"
@@ -335,10 +341,13 @@ settings_line() {
   sed -n "${1}p" "$GAME/nx2config.cfg" | tr -d '\r'
 }
 
-# PNG written without compression: as exact, and three times quicker to take
-# on a loaded machine, where a run of screenshots must keep up with the game.
+# The whole screen as a binary PPM, whatever the file is called (ImageMagick
+# knows it by its first bytes): one read of the screen and a plain write, a
+# tenth of what import takes to write a PNG, where a run of screenshots must
+# keep up with the game.
+SCREEN_GRAB="$GAME_SOURCE/../nx2_screen_grab"
 screenshot() {
-  import -window root -quality 1 "$1"
+  "$SCREEN_GRAB" "$1"
 }
 
 # answer_box KEY [TEXT] [TIMEOUT=30]: answers the game's message box (its
@@ -467,9 +476,11 @@ text_shows() {
 # poll TIMEOUT COMMAND [ARGUMENTS...]: runs the command every 0.3 s until it
 # succeeds, for TIMEOUT seconds and at least three times: on a loaded machine
 # one reading of the screen can take most of the timeout, and a reading that
-# happened to miss must not be the last. The timeouts are a game's pace: when
-# the game draws slowly the wait goes on until it has drawn five frames for
-# each second of TIMEOUT, up to three times TIMEOUT; not once it has ended.
+# happened to miss must not be the last. The timeouts are a game's pace: the
+# game's clock steps at most a twentieth of a second a frame, so it keeps up
+# with the wall clock only while the game draws 20 frames a second; when it
+# draws slower the wait goes on until it has drawn 20 frames for each second
+# of TIMEOUT, up to three times TIMEOUT; not once it has ended.
 poll() {
   local timeout=$1 tries=0 start=$SECONDS first
   shift
@@ -478,7 +489,7 @@ poll() {
     "$@" && return 0
     tries=$((tries + 1))
     if [ $tries -ge 3 ] && [ $((SECONDS - start)) -ge "$timeout" ]; then
-      [ $(($(frame_count) - first)) -lt $((timeout * 5)) ] || return 1
+      [ $(($(frame_count) - first)) -lt $((timeout * 20)) ] || return 1
       [ $((SECONDS - start)) -lt $((timeout * 3)) ] || return 1
       [ -z "$GAME_PID" ] || kill -0 "$GAME_PID" 2>/dev/null || return 1
     fi
@@ -559,14 +570,17 @@ MENU_MARKER=$MAIN_MENU_MARKER
 # marker too unevenly to count on it.
 cursor_row() {
   screenshot "$WORK/cursor.png" || { echo 0; return 0; }
-  local row=1 best=0 bestRow=0 n baseline x v
+  local row=1 best=0 bestRow=0 n x v baseline rows=() counts=()
   read -r x v <<<"$MENU_MARKER"
-  # The marker's column alone, taken out once: quicker to read row by row
-  # than the whole screenshot.
-  convert "$WORK/cursor.png" -crop 36x768+$x+0 +repage "$WORK/cursor-column.png" || { echo 0; return 0; }
+  # One call of the image tool: the marker's column taken out and its white
+  # pixels found once, then counted on each row.
   for v in $v; do
     baseline=$((768 - 768 * v / 1000))
-    n=$(count_pixels "$WORK/cursor-column.png" 'r>0.8 && g>0.8 && b>0.8' 36x16+0+$((baseline - 18)))
+    rows+=(\( +clone -crop 36x16+0+$((baseline - 18)) +repage -format '%[fx:int(mean*w*h)] ' -write info: +delete \))
+  done
+  read -r -a counts < <(convert "$WORK/cursor.png" -crop 36x768+$x+0 +repage -separate -evaluate-sequence min -threshold 80% \
+    "${rows[@]}" null: 2>/dev/null && echo) || { echo 0; return 0; }
+  for n in "${counts[@]}"; do
     if [ "$n" -gt 80 ] && [ "$n" -gt "$best" ]; then best=$n; bestRow=$row; fi
     row=$((row + 1))
   done

@@ -24,6 +24,10 @@ cleanup_sides() {
       import -window root -quality 1 "$E2E_KEPT-$side-fail.png" 2>/dev/null; then
       echo "the $side's screen at the end: $E2E_KEPT-$side-fail.png" >&2
     fi
+    # Each side's last reading, a PPM, kept as the PNG its name says.
+    if [ "$status" != 0 ] && [ -f "$E2E_KEPT-$side-last.png" ]; then
+      convert "$E2E_KEPT-$side-last.png" "png:$E2E_KEPT-$side-last.png" 2>/dev/null || true
+    fi
   done
   [ "$status" = 0 ] || report_failure "the script stopped with status $status"
   for side in "${!SIDE_DISPLAY[@]}"; do

@@ -61,9 +61,11 @@ on server
 poll 60 meter_reads full "${LASER_METER_AREAS[1]}" || fail "the server shows no run with a second ship"
 on client
 xdotool keydown z
+# Fire stays held until it fires: a game drawing slowly (under a sanitizer,
+# two games on two processors) may still be flying the ships in.
 on server
 fired=yes
-poll 15 meter_reads short "${LASER_METER_AREAS[1]}" || fired=no
+poll 60 meter_reads short "${LASER_METER_AREAS[1]}" || fired=no
 on client
 xdotool keyup z
 [ "$fired" = yes ] || fail "the client's Fire1 fired no laser on the server"
