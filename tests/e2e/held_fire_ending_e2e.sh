@@ -54,15 +54,18 @@ done
 echo "clear screen after $SECONDS s"
 
 # still_shows WHAT AREA: the screen still reads WHAT after the game has drawn
-# 40 more frames (two fade-ins) with Fire down.
+# 40 more frames (two fade-ins) with Fire down. OCR misses a word now and
+# then, so a miss is read again: a screen the held Fire had left would not
+# come back.
 still_shows() {
   wait_frames 40 1 60 || true
-  text_shows "$1" "${2:-}"
+  poll 3 text_shows "$1" "${2:-}"
 }
 still_shows 'demo complete' "$CLEAR_AREA" || fail "the held Fire left the clear screen"
 # A press of the player's own, Enter, while Fire stays down.
 press_to Return 'credits' "Enter did not end the clear screen" 60
-still_shows 'credits' || fail "the held Fire left the credits"
+# The orange heading over the blue panel reads less surely than the white lines.
+still_shows 'credits|nyxarion 2 team' || fail "the held Fire left the credits"
 press_to Return 'enter your initials' "Enter did not lead from the credits to the initials entry" 60
 still_shows 'enter your initials' || fail "the held Fire ended the initials entry"
 xdotool keyup z
