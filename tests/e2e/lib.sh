@@ -343,7 +343,7 @@ settings_line() {
 
 # The whole screen as a binary PPM, whatever the file is called (ImageMagick
 # knows it by its first bytes): one read of the screen and a plain write, a
-# tenth of what import takes to write a PNG, where a run of screenshots must
+# third of what import takes to write a PNG, where a run of screenshots must
 # keep up with the game.
 SCREEN_GRAB="$GAME_SOURCE/../nx2_screen_grab"
 screenshot() {

@@ -4,7 +4,7 @@
  *
  *     nx2_screen_grab FILE
  *
- * One XGetImage and a plain write: about a tenth of what `import` takes,
+ * One XGetImage and a plain write: about a third of what `import` takes,
  * which encodes as it goes. Exits 1 when the display or the image cannot be
  * had (a screen grabbed while the window is busy can fail: callers look again).
  */
