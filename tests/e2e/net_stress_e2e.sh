@@ -51,8 +51,24 @@ lowest_bandwidth() {
 # ground and one enemy of a usual area have none to speak of).
 CROWD='r > 1.3 * g && g > 1.3 * b && r > 0.25'
 
+# Both games draw the crowd with the simple models and no shaders: all the
+# run reads of it is its colour, and three hundred detailed hulls through the
+# per-pixel lighting cost software GL about half a second a frame. The game's
+# clock steps at most 1/20 s a frame, so at two frames a second it keeps a
+# tenth of the wall clock's pace: beside other work, the way from the crowd to
+# the boss outlasted the run's timeout.
+simple_pictures() {
+  local side
+  for side in server client; do
+    GAME="$WORK/$side"
+    set_setting_line 11 "Models=Simple"
+    set_setting_line 21 "useShaders=No"
+  done
+}
+
 start_sides
 stage_levels
+simple_pictures
 start_linked
 
 # The client leaves by its Disconnect row, where its cursor stands: it is back
