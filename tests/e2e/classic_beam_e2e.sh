@@ -44,18 +44,21 @@ score() {
 # is the band y 368..396 on the screen; its nose ends near x 190, and an enemy
 # from x 440 on is well clear of it. Enemy hulls are dark grey, where sky,
 # clouds, hills, the aim guide and explosions are bright or coloured.
-# Sets WAVE_PIXELS and ROW_ENEMY_PIXELS.
+# Sets WAVE_PIXELS and ROW_ENEMY_PIXELS. Every other pixel of each band is
+# tested and counts four: the test is ImageMagick's slowest step, and an
+# enemy crosses the row within a second or two, so a frame should come often.
 take_frame() {
   screenshot "$1"
   read -r WAVE_PIXELS ROW_ENEMY_PIXELS < <(convert "$1" \
-    \( +clone -crop 300x40+362+5 +repage -fx '(r > 0.85 && g > 0.35 && g < 0.8 && b < 0.5) ? 1 : 0' \
-       -format '%[fx:int(mean*w*h)] ' -write info: +delete \) \
-    -crop 580x28+440+368 +repage -fx '(max(r,max(g,b)) < 0.45 && max(r,max(g,b)) - min(r,min(g,b)) < 0.12) ? 1 : 0' \
-    -format '%[fx:int(mean*w*h)]\n' info:)
+    \( +clone -crop 300x40+362+5 +repage -sample 50% -fx '(r > 0.85 && g > 0.35 && g < 0.8 && b < 0.5) ? 1 : 0' \
+       -format '%[fx:int(mean*w*h*4)] ' -write info: +delete \) \
+    -crop 580x28+440+368 +repage -sample 50% \
+    -fx '(max(r,max(g,b)) < 0.45 && max(r,max(g,b)) - min(r,min(g,b)) < 0.12) ? 1 : 0' \
+    -format '%[fx:int(mean*w*h*4)]\n' info:)
 }
-# A frame of the run in play, false when it is not; fails with the given text
-# at the second such frame in a row (one can fall in the white flash of an
-# escaping enemy).
+# A frame of the run in play: status 0 when it is, 1 when it is not, and 2 at
+# the second such frame in a row, the run's end (one can fall in the white
+# flash of an escaping enemy).
 out_of_play=0
 play_frame() {
   take_frame "$1"
@@ -64,30 +67,53 @@ play_frame() {
     return 0
   fi
   out_of_play=$((out_of_play + 1))
-  [ $out_of_play -lt 2 ] || fail "$2"
+  [ $out_of_play -lt 2 ] || return 2
   return 1
+}
+
+# Play begins when the stage banner gives way to the wave line.
+wait_play() {
+  local end=$((SECONDS + 120))
+  while :; do
+    [ $SECONDS -lt $end ] || fail "no wave line with 40 kills left"
+    screenshot "$WORK/shot.ppm"
+    [ "$(kills_left "$WORK/shot.ppm")" = 40 ] && break
+    sleep 0.3
+  done
+  out_of_play=0
 }
 
 start_game
 wait_window >/dev/null || fail "no window"
 start_classic_a_training
 
-# Play begins when the stage banner gives way to the wave line.
-end=$((SECONDS + 120))
-while :; do
-  [ $SECONDS -lt $end ] || fail "no wave line with 40 kills left"
-  screenshot "$WORK/shot.ppm"
-  [ "$(kills_left "$WORK/shot.ppm")" = 40 ] && break
-  sleep 0.3
-done
+wait_play
 xdotool keydown z keydown x
 
-# An enemy coming down the ship's row.
-end=$((SECONDS + 120))
+# An enemy coming down the ship's row. Nobody steers, so most enemies pass at
+# other heights and escape, each taking one of the ten lives, and one crosses
+# the row within a second or two: where the screenshots come slowly (a loaded
+# machine) the lives can run out before one is caught there. The game-over
+# menu's Try Again, where its cursor starts, then begins a new run (no new
+# wave line would show if the press went elsewhere); three runs in all, each
+# given 300 s (the lives last longer where the game draws slowly).
+runs=1
+end=$((SECONDS + 300))
 while :; do
   [ $SECONDS -lt $end ] || fail "no enemy came into the ship's row"
-  play_frame "$WORK/before.ppm" "the run ended before an enemy came into the ship's row" || continue
-  [ "$ROW_ENEMY_PIXELS" -ge 60 ] && break
+  status=0
+  play_frame "$WORK/before.ppm" || status=$?
+  if [ $status = 2 ]; then
+    [ $runs -lt 3 ] || fail "three runs ended before an enemy came into the ship's row"
+    wait_text 'try again' 30 || fail "the run ended before an enemy came into the ship's row, and no game-over menu"
+    hold Return
+    runs=$((runs + 1))
+    echo "run $runs: the last one ended before an enemy came into the ship's row"
+    wait_play
+    end=$((SECONDS + 300))
+    continue
+  fi
+  [ $status = 0 ] && [ "$ROW_ENEMY_PIXELS" -ge 60 ] && break
 done
 xdotool keydown b
 before_kills=$(kills_left "$WORK/before.ppm")
@@ -97,7 +123,10 @@ after_kills=""
 end=$((SECONDS + 30))
 while :; do
   [ $SECONDS -lt $end ] || fail "the row was not wiped: $ROW_ENEMY_PIXELS enemy pixels, Kills Left '$after_kills'"
-  play_frame "$WORK/after.ppm" "the run ended with the laser key held" || continue
+  status=0
+  play_frame "$WORK/after.ppm" || status=$?
+  [ $status != 2 ] || fail "the run ended with the laser key held"
+  [ $status = 0 ] || continue
   after_kills=$(kills_left "$WORK/after.ppm")
   [ -n "$after_kills" ] && [ "$after_kills" -lt 40 ] && [ "$ROW_ENEMY_PIXELS" -lt 60 ] && break
 done
