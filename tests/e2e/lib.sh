@@ -269,9 +269,11 @@ GAME_AUDIO=${GAME_AUDIO:-ALSOFT_DRIVERS=null}
 # as many only crowd the processors they share. The game runs at a lower
 # priority than the test that drives it: it draws as fast as the processors
 # let it, and two games (an online run) would otherwise leave the readings of
-# the screen, which the test waits for, only what is left over.
+# the screen, which the test waits for, only what is left over. A test that
+# needs the game's frames more than its own readings sets GAME_NICE=0.
+GAME_NICE=${GAME_NICE:-10}
 start_game() {
-  (cd "$GAME" && exec nice -n 10 env ${GAME_AUDIO:+"$GAME_AUDIO"} ${GAME_PRELOAD:+"LD_PRELOAD=$GAME_PRELOAD"} \
+  (cd "$GAME" && exec nice -n "$GAME_NICE" env ${GAME_AUDIO:+"$GAME_AUDIO"} ${GAME_PRELOAD:+"LD_PRELOAD=$GAME_PRELOAD"} \
     LP_NUM_THREADS=2 ./nyxarion2) >"$GAME_LOG" 2>&1 &
   GAME_PID=$!
   echo "== $SECONDS s, the game starts" >>"$WORK/ocr.log"
