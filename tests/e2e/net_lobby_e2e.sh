@@ -11,6 +11,11 @@ source "$(dirname "$0")/net_lib.sh"
 MODE_AREA=300x45+355+305  # the lobby's mode row
 
 start_sides
+# The run that Start Game begins is seen by its status line, which waits for
+# the intro of area 1: beside a second copy of the suite that intro outlasted
+# three minutes. The lobby is what this run reads, so both games leave it out.
+own_levels "$WORK/server" 1
+own_levels "$WORK/client" 1
 launch server
 launch client
 
