@@ -45,7 +45,7 @@ score() {
 # from x 440 on is well clear of it. Enemy hulls are dark grey, where sky,
 # clouds, hills, the aim guide and explosions are bright or coloured.
 # Sets WAVE_PIXELS and ROW_ENEMY_PIXELS. Every other pixel of each band is
-# tested and counts four: the test is ImageMagick's slowest step, and an
+# tested and counts four: -fx is ImageMagick's slowest step, and an
 # enemy crosses the row within a second or two, so a frame should come often.
 take_frame() {
   screenshot "$1"

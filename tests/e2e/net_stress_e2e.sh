@@ -60,7 +60,7 @@ CROWD='r > 1.3 * g && g > 1.3 * b && r > 0.25'
 simple_pictures() {
   local side
   for side in server client; do
-    GAME="$WORK/$side"
+    on "$side"
     set_setting_line 11 "Models=Simple"
     set_setting_line 21 "useShaders=No"
   done
