@@ -4,6 +4,7 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
+#include "frontend/saves.h"
 #include "frontend/settings_screen.h"
 #include "platform/input.h"
 #include "render/fonts.h"
@@ -87,6 +88,7 @@ void readRightOrSelect() {
     case CTR_BACK:
       if (right) break;
       requestSound(SND_MENU_BLIP);
+      saveSettingsNow();
       leaveScreen(GS_CONFIG);
       break;
     default: break;

@@ -10,6 +10,7 @@
 #include "frontend/high_scores.h"
 #include "frontend/leaderboard.h"
 #include "frontend/menu.h"
+#include "frontend/saves.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
@@ -81,6 +82,7 @@ void stepInitialsEntry(bool up, bool down, bool fire, bool back) {
         for (int i = 0; i < 3; ++i) entry.letters[i] = kDefaultInitials[i];
     } else {
       initialsEntryActive = 0;
+      saveHighScoresNow();  // the new row is on the disk from now on
     }
   }
   if (back && initialsPosition > 0) {

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/system/sys_file.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
@@ -58,13 +60,11 @@ void writeTables(std::ostream& out) {
   }
 }
 
-bool writeFileWhole(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
+std::string readFileBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  return whole.str();
 }
 
 }  // namespace
@@ -141,30 +141,25 @@ HiScoreLoad loadHighScoresFrom(const char* path) {
 bool saveHighScoresTo(const char* path) {
   std::ostringstream text;
   writeTables(text);
-  const std::string temp = std::string(path) + ".tmp";
-  if (!writeFileWhole(temp, text.str())) {
-    std::remove(temp.c_str());
-    return false;
-  }
   if (keepDamagedFile) {
-    // The file we could not read whole stays for its owner to look at.
-    const std::string kept = std::string(path) + ".damaged";
-    if (std::rename(path, kept.c_str()) != 0 && errno != ENOENT) {
-      std::remove(temp.c_str());
-      return false;
+    // The file we could not read whole stays for its owner to look at: a
+    // copy of it first, so that at every moment a score file is there.
+    std::ifstream damaged(path, std::ios::binary);
+    if (damaged) {
+      damaged.close();
+      const std::string kept = std::string(path) + ".damaged";
+      if (!sysReplaceFile(kept.c_str(), readFileBytes(path))) return false;
     }
     keepDamagedFile = false;
   }
-  if (std::rename(temp.c_str(), path) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return sysReplaceFile(path, text.str());
 }
 
 void loadHighScores() { loadHighScoresFrom(kHighScoreFileName); }
 
-void saveHighScores() {
-  if (!saveHighScoresTo(kHighScoreFileName))
-    std::fprintf(stderr, "nyxarion2: could not save the high scores to %s\n", kHighScoreFileName);
+bool saveHighScores() {
+  if (saveHighScoresTo(kHighScoreFileName)) return true;
+  std::fprintf(stderr, "nyxarion2: could not save the high scores to %s: %s\n", kHighScoreFileName,
+               std::strerror(errno));
+  return false;
 }

@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 
-void saveHighScores();
+// Writes the tables to nx2hiscores.dat; false, with the reason on standard
+// error, when they could not be saved.
+bool saveHighScores();
 
 // The score category (0..39) of the game setup: players, mode, variant,
 // difficulty and the turbo flag.
@@ -54,8 +56,9 @@ enum HiScoreLoad {
 };
 // Fills the tables from a file as loadHighScores does, and says how it went.
 HiScoreLoad loadHighScoresFrom(const char* path);
-// Writes the tables through a temporary file renamed over `path`. A partly
-// read file of this run is first kept under `path` + ".damaged".
+// Writes the tables through a temporary file, flushed to the disk and renamed
+// over `path`. A partly read file of this run is first copied to `path` +
+// ".damaged"; `path` itself is there, old or new, at every moment.
 bool saveHighScoresTo(const char* path);
 void loadHighScores();
 void fillDefaultHighScores();

@@ -4,6 +4,7 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
+#include "frontend/saves.h"
 #include "frontend/settings_table.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
@@ -101,6 +102,7 @@ void backToTitle() {
   clearMenuActionKeys(MA_SELECT);
   clearMenuActionKeys(MA_BACK);
   requestSound(SND_MENU_BLIP);
+  saveSettingsNow();
   leaveScreen(GS_TITLE);
 }
 
@@ -115,6 +117,7 @@ void readRightOrSelect() {
     stepConfigRow(menuCursor, +1);
   } else if (menuCursor == CR_SETUP_CONTROLS) {
     requestSound(SND_MENU_BLIP);
+    saveSettingsNow();
     leaveScreen(GS_SETUP_CONTROLS);
   } else if (menuCursor == CR_APPLY && !right) {
     requestSound(SND_MENU_BLIP);

@@ -22,6 +22,7 @@
 #include "platform/settings.h"
 #include "platform/system/sys_crash.h"
 #include "platform/system/sys_memory.h"
+#include "platform/system/sys_session.h"
 #include "platform/system/sys_sound_libraries.h"
 #include "platform/system/sys_thread.h"
 #include "platform/system/sys_time.h"
@@ -44,7 +45,6 @@
 namespace {
 
 SysThread* audioThread = nullptr;
-bool skipMainLoop = false;
 // A thread that would not stop: the process then ends without waiting for it.
 bool threadLeftRunning = false;
 
@@ -76,6 +76,21 @@ void handleHotkey(int id) {
     windowed = 1;
     recreateWindowRequest = 1;
   }
+}
+
+void stopNetworkThreadIfAny() {
+  if (netMode != NM_OFF)
+    stopNetworkThread();
+  else
+    closeNetworkThreadHandle();
+}
+
+// The display is gone: what the shutdown does, without the window.
+void saveAndStopWithoutDisplay() {
+  saveSettings(kSettingsTable);
+  saveHighScores();
+  stopAudioThread();
+  stopNetworkThreadIfAny();
 }
 
 bool runFrame() {
@@ -124,12 +139,14 @@ bool startUp(unsigned randomSeed) {
   sysInstallCrashReport();
   sysQuietSoundLibrariesWithoutCard();  // before any thread reads the environment
   sysKeepFreedMemory();
+  sysTreatHangUpAsQuit();
+  sysOnDisplayLost(saveAndStopWithoutDisplay);
   initGlobals();
   registerWorldDisplayLists();
   registerContextContents();
   setMouseButtonAction(applyMouseButton);
   seedRandom(randomSeed);
-  skipMainLoop = !initJoysticks();
+  initJoysticks();  // without joysticks, or with one that failed, the game plays on
   loadSettings(kSettingsTable);
   scrollSpeed = 1.0f;
   level = 1;
@@ -165,10 +182,7 @@ void shutDown() {
   saveSettings(kSettingsTable);
   saveHighScores();
   stopAudioThread();
-  if (netMode != NM_OFF)
-    stopNetworkThread();
-  else
-    closeNetworkThreadHandle();
+  stopNetworkThreadIfAny();
   destroyGLWindow();
 }
 
@@ -178,7 +192,7 @@ int runGame() {
     if (threadLeftRunning) sysExitNow(1);
     return 1;
   }
-  const int status = skipMainLoop ? 0 : runMainLoop();
+  const int status = runMainLoop();
   shutDown();
   if (threadLeftRunning) sysExitNow(status);
   return status;

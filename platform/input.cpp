@@ -155,7 +155,7 @@ bool enumJoystickCallback(const SysJoystickId& id, const char* name, void* /*con
   return true;
 }
 
-bool initJoysticks() {
+bool listJoysticks() {
   // Called once at start-up; a second call starts from a clean table.
   for (int i = 0; i < joystickCount; ++i) {
     sysCloseJoystick(joystickDevices[i]);
@@ -163,13 +163,33 @@ bool initJoysticks() {
     joystickAlive[i] = 0;
   }
   joystickCount = 0;
-
   if (!sysStartJoysticks()) return false;
-  if (!sysEnumJoysticks(enumJoystickCallback, nullptr)) return false;
-  for (int i = 0; i < joystickCount; ++i) {
-    joystickDevices[i] = sysOpenJoystick(joystickGuids[i]);
-    if (!joystickDevices[i]) return false;
+  if (!sysEnumJoysticks(enumJoystickCallback, nullptr)) {
+    joystickCount = 0;
+    return false;
   }
+  return true;
+}
+
+void openListedJoysticks() {
+  int opened = 0;
+  for (int i = 0; i < joystickCount; ++i) {
+    SysJoystick* const device = sysOpenJoystick(joystickGuids[i]);
+    if (!device) continue;  // the layer has said why
+    if (opened != i) {
+      joystickGuids[opened] = joystickGuids[i];
+      std::memcpy(joystickNames[opened], joystickNames[i], kJoystickNameLength);
+    }
+    joystickDevices[opened] = device;
+    joystickAlive[opened] = 1;
+    ++opened;
+  }
+  for (int i = opened; i < joystickCount; ++i) {
+    joystickDevices[i] = nullptr;
+    joystickAlive[i] = 0;
+    joystickNames[i][0] = '\0';
+  }
+  joystickCount = static_cast<uint16_t>(opened);
   pollJoysticks();
 
   for (int r = 0; r < 3; ++r) {
@@ -180,7 +200,12 @@ bool initJoysticks() {
     c.pauseButton = 3;
     c.device = joystickCount > r ? r : -1;
   }
-  return true;
+}
+
+bool initJoysticks() {
+  const bool started = listJoysticks();
+  openListedJoysticks();
+  return started;
 }
 
 void pollJoysticks() {

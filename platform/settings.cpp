@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/system/sys_file.h"
 
 const char* const kSettingsFileName = "nx2config.cfg";
 
@@ -228,16 +230,7 @@ bool loadSettingsFrom(const char* path, const SettingsTable& table) {
 bool saveSettingsTo(const char* path, const SettingsTable& table) {
   std::ostringstream text;
   writeSettings(text, table);
-  const std::string temp = std::string(path) + ".tmp";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) return false;
-  const std::string& bytes = text.str();
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  return sysReplaceFile(path, text.str());
 }
 
 void loadSettings(const SettingsTable& table) {
@@ -245,7 +238,9 @@ void loadSettings(const SettingsTable& table) {
   if (!loadSettingsFrom(kSettingsFileName, table)) saveSettings(table);
 }
 
-void saveSettings(const SettingsTable& table) {
-  if (!saveSettingsTo(kSettingsFileName, table))
-    std::fprintf(stderr, "nyxarion2: could not save the settings to %s\n", kSettingsFileName);
+bool saveSettings(const SettingsTable& table) {
+  if (saveSettingsTo(kSettingsFileName, table)) return true;
+  std::fprintf(stderr, "nyxarion2: could not save the settings to %s: %s\n", kSettingsFileName,
+               std::strerror(errno));
+  return false;
 }

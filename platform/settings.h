@@ -211,9 +211,10 @@ class CountedSetting : public Setting {
 // Sets the default key bindings, then reads the file; a missing file is
 // written with the current values.
 void loadSettings(const SettingsTable& table);
-// Writes the file through a temporary beside it, so a failed write leaves the
-// old file whole; a failure is reported on standard error.
-void saveSettings(const SettingsTable& table);
+// Writes the file through a temporary beside it, flushed to the disk before
+// it takes the file's place, so a failed write or a crash leaves the old file
+// whole; false, with the reason on standard error, when it failed.
+bool saveSettings(const SettingsTable& table);
 // Every entry at its fresh install's value.
 void applySettingDefaults(const SettingsTable& table);
 

@@ -3,6 +3,7 @@
 
 #include "frontend/high_score_screen.h"
 #include "frontend/high_scores.h"
+#include "platform/system/sys_file.h"
 #include "score_fixture.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST_F(HighScoreFile, MissingFileGivesDefaultsAndSavesFourHundredTwentyNineLines
   EXPECT_EQ(lines[0], "14 24 29 0 2 1");
   EXPECT_EQ(lines[10], "");
   EXPECT_EQ(text.find('\n') , text.find("\r\n") + 1);
-  EXPECT_FALSE(std::filesystem::exists(std::string(kHighScoreFileName) + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kHighScoreFileName)));
 }
 
 TEST_F(HighScoreFile, RoundTripKeepsEveryTableButFifteen) {
@@ -177,10 +178,18 @@ TEST_F(HighScoreFile, FailedSaveKeepsTheOldFileWhole) {
   fillDistinct();
   ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
   const std::string before = readWholeFile(kHighScoreFileName);
-  std::filesystem::create_directory(std::string(kHighScoreFileName) + ".tmp");
+  std::filesystem::create_directory(sysReplacementName(kHighScoreFileName));
   highScores[0].entries[0].score = 7;
   EXPECT_FALSE(saveHighScoresTo(kHighScoreFileName));
   EXPECT_EQ(readWholeFile(kHighScoreFileName), before);
+}
+
+TEST_F(HighScoreFile, ADamagedFileThatCannotBeKeptAsideStaysInPlace) {
+  writeWholeFile(kHighScoreFileName, "1 2");
+  ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_PARTIAL);
+  std::filesystem::create_directories(std::filesystem::path(std::string(kHighScoreFileName) + ".damaged") / "x");
+  EXPECT_FALSE(saveHighScoresTo(kHighScoreFileName));
+  EXPECT_EQ(readWholeFile(kHighScoreFileName), "1 2");
 }
 
 using Insertion = ScoreFolderTest;

@@ -13,6 +13,7 @@
 #include "frontend/online_name.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
+#include "platform/system/sys_file.h"
 #include "platform/window.h"
 #include "render/clouds.h"
 #include "render/simple_models.h"
@@ -245,7 +246,7 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFileWhole) {
   std::ifstream original(path, std::ios::binary);
   const std::string before((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
   // The temporary cannot be made: a folder stands in its way.
-  std::filesystem::create_directory(path + ".tmp");
+  std::filesystem::create_directory(sysReplacementName(path.c_str()));
   soundVolume = 9;
   EXPECT_FALSE(saveSettingsTo(path.c_str(), kSettingsTable));
   std::ifstream after(path, std::ios::binary);
