@@ -50,5 +50,5 @@ whole_file
 cmp -s "$WORK/cut.dat" "$SCORES.damaged" || fail "the damaged file was not kept"
 [ "$(head -n1 "$SCORES" | tr -d '\r')" = "1 2 3 4321 5 7" ] || fail "the readable part was lost"
 [ "$(sed -n 34p "$SCORES" | tr -d '\r')" = "0 0 0 0 0 0" ] || fail "the unread part is not zero: $(sed -n 34p "$SCORES")"
-[ ! -e "$SCORES.tmp" ] || fail "a temporary file was left behind"
+! ls "$GAME" | grep -q '\.tmp' || fail "a temporary file was left behind: $(ls "$GAME")"
 echo "high-score file: ok"
