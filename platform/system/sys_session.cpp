@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>

@@ -12,8 +12,8 @@ bool sysHangUpReceived();
 // When the connection to the display breaks, `saveAndStop` runs on the thread
 // that found it (the main thread, in an event poll or a buffer swap): it may
 // save files and stop threads but must not use the window. Then the process
-// ends with status 1, after one line on standard error. Installed by the
-// video start, after the video system's own set-up.
+// ends with status 1, after one line on standard error.
 void sysOnDisplayLost(void (*saveAndStop)());
-// Installs the handler on the display library; called by sysStartVideo.
+// Installs the handler on the display library; called by the video start
+// and after each window creation.
 void sysWatchDisplay();

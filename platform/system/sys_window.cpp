@@ -199,6 +199,7 @@ SysWindowResult sysCreateWindow(const char* title, int width, int height, bool f
     return SWR_MAKE_CURRENT_FAILED;
   }
   SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
+  sysWatchDisplay();  // again, in case the window's set-up put another handler in place
   return SWR_OK;
 }
 
