@@ -367,25 +367,31 @@ TEST_F(MirrorTest, ABossRecordWithStateZeroStillSetsTheClientsHealth) {
 
 TEST_F(MirrorTest, IdsWrapFrom3000To1AndSkipThoseInUse) {
   GameObj* list = nullptr;
-  auto numbered = [&list]() {
-    auto* m = new ServerNetObj(new PowerUpObj(list, PU_SHIELD, 0.0f, 0.0f, 0, 0), NT_POWER_UP);
+  GameObj* firstList = nullptr;  // the first power-up alone, so its list can let it go untouched by the others
+  auto numbered = [](GameObj*& into) {
+    auto* m = new ServerNetObj(new PowerUpObj(into, PU_SHIELD, 0.0f, 0.0f, 0, 0), NT_POWER_UP);
     composeMirrorRecord(*m, false);
     return m;
   };
   lastMirrorId = 2998;
-  ServerNetObj* a = numbered();
-  ServerNetObj* b = numbered();
-  ServerNetObj* c = numbered();
+  ServerNetObj* a = numbered(firstList);
+  ServerNetObj* b = numbered(list);
+  ServerNetObj* c = numbered(list);
   EXPECT_EQ(a->id, 2999);
   EXPECT_EQ(b->id, 3000);
   EXPECT_EQ(c->id, 1);
   lastMirrorId = 2999;  // 3000 and 1 are still held
-  EXPECT_EQ(numbered()->id, 2);
-  // A mirror that is gone frees its number.
-  a->alive = 0;
+  EXPECT_EQ(numbered(list)->id, 2);
+  // A mirror that is gone frees its number. It goes as in play: its list lets
+  // the power-up go, the mirror deletes it and sends the removal, then dies.
+  a->target->alive = 0;
+  updateObjList(firstList, 0.0f, firstList);
+  composeMirrorRecord(*a, false);
+  EXPECT_EQ(a->record, "=2999}!");
+  composeMirrorRecord(*a, false);
   updateObjList(serverObjects, 0.0f, serverObjects);
   lastMirrorId = 2998;
-  EXPECT_EQ(numbered()->id, 2999);
+  EXPECT_EQ(numbered(list)->id, 2999);
   releaseServerMirrors();
   clearObjList(list, list);
 }
