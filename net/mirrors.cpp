@@ -1,7 +1,6 @@
 #include "net/mirrors.h"
 
 #include <cmath>
-#include <limits>
 
 #include "core/clamp.h"
 #include "net/protocol.h"
@@ -33,14 +32,6 @@ bool storeInt(int32_t& field, int32_t value) {
   if (field == value) return false;
   field = value;
   return true;
-}
-
-// A float truncated toward zero, saturated to the int32 range (NaN gives 0).
-int32_t truncToInt(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
 }
 
 int32_t allocateMirrorId() {

@@ -210,6 +210,15 @@ TEST_F(Insertion, PlacesStrictlyAboveAndShiftsTheRest) {
   EXPECT_EQ(initialsLetter, 1);
 }
 
+TEST_F(Insertion, ScoreBeyondTheInt32RangeSaturates) {
+  for (HiScoreEntry& e : highScores[0].entries) e = {0, {14, 24, 29}, 2, 1};
+  scoreInsertPending = initialsEntryActive = 1;
+  insertRunScore(3e9f, 0, 1);  // possible only with edited data
+  EXPECT_EQ(initialsInsertIndex, 0);
+  EXPECT_EQ(highScores[0].entries[0].score, 2147483647);
+  EXPECT_EQ(highScores[0].entries[1].score, 0);
+}
+
 TEST_F(Insertion, CategoryOutsideTheTablesRecordsNothing) {
   for (const int32_t category : {-1, 40, 1000}) {
     scoreCategory = category;
