@@ -30,15 +30,15 @@ namespace {
 constexpr float kMaxMagnitude = 1e30f;
 // Past this many places the place value is 0 in single precision anyway.
 constexpr int32_t kMaxPlaces = 64;
-constexpr int kLastSoundId = 33;
-constexpr int32_t kShipClassMax = 6;
+constexpr int kLastSoundId = kSoundRequestCount;
+constexpr int32_t kShipClassMax = kShipClassCount - 1;
 constexpr int32_t kMaxBandwidthCode = 15;
 // Kill counts from the server stay far below where the HUD's quota
 // arithmetic (kills per stage times the stage, minus the kills) could overflow.
 constexpr int32_t kMaxPeerKillCount = 1 << 24;
-// Where the client's ship can be: the play area with room for the fly-ins,
-// the parked ships and the cutscene tracks; beyond it the server's collisions
-// and drawing would meet values they cannot square.
+// Where a peer's ship, explosion or camera can be: the play area with room for
+// the fly-ins, the parked ships and the cutscene tracks; beyond it collisions,
+// particles and drawing would meet values they cannot square.
 constexpr float kMaxPeerPosition = 1000.0f;
 constexpr size_t kScratchSize = 4096;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_requests.h"
 #include "net/mirrors.h"
 #include "net/protocol.h"
 #include "net/replicas.h"
@@ -461,6 +462,52 @@ TEST_F(MirrorTest, SettersBringValuesIntoTheirRanges) {
   }
   EXPECT_FALSE(setFieldT(boss, -5)) << "the same clamped value is no change";
   clearObjList(list, list);
+}
+
+// Each bound is the size of the table the value indexes: its last entry
+// travels, the one past it does not.
+TEST_F(MirrorTest, BoundsFollowTheTables) {
+  GameObj* list = nullptr;
+  NetworkObj& enemy = *new NetworkObj(list, NT_ENEMY);
+  NetworkObj& boss = *new NetworkObj(list, NT_BOSS);
+  NetworkObj& ship = *new NetworkObj(list, NT_SHIP1);
+  NetworkObj& power = *new NetworkObj(list, NT_POWER_UP);
+  struct Case {
+    const char* what;
+    NetworkObj& obj;
+    bool (*setter)(NetworkObj&, int32_t);
+    int32_t NetworkObj::*field;
+    int32_t last, fallback;
+  };
+  const Case cases[] = {
+      {"enemy model", enemy, setFieldM, &NetworkObj::valueM, kEnemyModelSlots - 1, 0},
+      {"boss model", boss, setFieldM, &NetworkObj::valueM, kEnemyModelSlots - 1, 0},
+      {"enemy skin", enemy, setFieldK, &NetworkObj::valueK, kSkinCount, 1},
+      {"boss skin", boss, setFieldK, &NetworkObj::valueK, kSkinCount, 1},
+      {"ship class", ship, setFieldM, &NetworkObj::valueM, kShipClassCount - 1, 0},
+      {"power-up kind", power, setFieldM, &NetworkObj::valueM, kPowerUpKindCount - 1, 0},
+  };
+  for (const Case& c : cases) {
+    c.setter(c.obj, c.last);
+    EXPECT_EQ(c.obj.*c.field, c.last) << c.what;
+    c.setter(c.obj, c.last + 1);
+    EXPECT_EQ(c.obj.*c.field, c.fallback) << c.what;
+  }
+  clearObjList(list, list);
+  // The client's own ship class, and the sounds a server may ask for.
+  netMode = NM_SERVER;
+  const std::string classes[] = {"?#M" + std::to_string(kShipClassCount - 1) + "!!!",
+                                 "?#M" + std::to_string(kShipClassCount) + "!!!"};
+  for (const std::string& m : classes) {
+    parseClientMessage(m.data(), m.size());
+    EXPECT_EQ(playerMng.players[1].shipClass, kShipClassCount - 1) << m;
+  }
+  for (auto& r : soundRequests) r = 0;
+  raiseSoundRequest(kSoundRequestCount + 1);
+  for (const auto& r : soundRequests) EXPECT_EQ(r, 0);
+  raiseSoundRequest(kSoundRequestCount);
+  EXPECT_EQ(soundRequests[soundRequestIndex(kSoundRequestCount)], 1);
+  for (auto& r : soundRequests) r = 0;
 }
 
 TEST_F(MirrorTest, TheSpeedLevelWalksStepByStepAndIsClampedFirst) {
