@@ -532,9 +532,9 @@ size_t parseExplosionEvent(const char* text, size_t length, size_t pos) {
     const char letter = text[pos];
     pos = readField(text, length, pos);
     switch (letter) {
-      case 'X': x = numberParser.decimal(); break;
-      case 'Y': y = numberParser.decimal(); break;
-      case 'Z': z = numberParser.decimal(); break;
+      case 'X': x = clampPosition(numberParser.decimal()); break;
+      case 'Y': y = clampPosition(numberParser.decimal()); break;
+      case 'Z': z = clampPosition(numberParser.decimal()); break;
       case 'T': kind = numberParser.integer(); break;
       default: break;
     }
@@ -553,12 +553,12 @@ size_t parseCameraEvent(const char* text, size_t length, size_t pos) {
     pos = readField(text, length, pos);
     const float v = numberParser.decimal();
     switch (letter) {
-      case 'X': c.x = v; break;
-      case 'Y': c.y = v; break;
-      case 'Z': c.z = v; break;
-      case 'R': c.rotX = v; break;
-      case 'A': c.rotY = v; break;
-      case 'P': c.rotZ = v; break;
+      case 'X': c.x = clampPosition(v); break;
+      case 'Y': c.y = clampPosition(v); break;
+      case 'Z': c.z = clampPosition(v); break;
+      case 'R': c.rotX = wrapRotation(v); break;
+      case 'A': c.rotY = wrapRotation(v); break;
+      case 'P': c.rotZ = wrapRotation(v); break;
       default: break;
     }
   }
