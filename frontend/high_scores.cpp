@@ -62,9 +62,9 @@ bool isSoundEntry(const HiScoreEntry& e) {
 }
 
 enum EntryRead {
-  ER_SOUND,      // six numbers the game could have written
-  ER_UNSOUND,    // six numbers, one of them beyond its range
-  ER_STOPPED,    // the file ends or holds text within the row: nothing after it can be trusted
+  ER_SOUND,    // six numbers the game could have written
+  ER_UNSOUND,  // six numbers, one of them beyond its range
+  ER_STOPPED,  // the file ends, or holds text, within the row: nothing after it can be trusted
 };
 
 EntryRead readEntry(const std::string& text, size_t& at, HiScoreEntry& entry) {
