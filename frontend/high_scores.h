@@ -48,11 +48,13 @@ char letterCodeDisplayChar(int32_t code);
 // Prints one letter code with normalFont at screen fractions, in the current colour.
 void drawNameLetter(int32_t code, float xFraction, float yFraction);
 
-// The outcome of reading a high-score file.
+// The outcome of reading a high-score file. A file read in part, or holding
+// rows with values the game never writes, is kept aside by the next save.
 enum HiScoreLoad {
-  HL_MISSING,   // no file: the defaults
-  HL_COMPLETE,  // every number read
-  HL_PARTIAL,   // reading stopped early; the rest stays as it was
+  HL_MISSING,       // no file: the defaults
+  HL_COMPLETE,      // every number read, every row sound
+  HL_PARTIAL,       // reading stopped early; the rows not read are the defaults
+  HL_UNSOUND_ROWS,  // read whole; rows with values out of range gave way to the defaults
 };
 // Fills the tables from a file as loadHighScores does, and says how it went.
 HiScoreLoad loadHighScoresFrom(const char* path);

@@ -30,15 +30,15 @@ namespace {
 constexpr float kMaxMagnitude = 1e30f;
 // Past this many places the place value is 0 in single precision anyway.
 constexpr int32_t kMaxPlaces = 64;
-constexpr int kLastSoundId = 33;
-constexpr int32_t kShipClassMax = 6;
+constexpr int kLastSoundId = kSoundRequestCount;
+constexpr int32_t kShipClassMax = kShipClassCount - 1;
 constexpr int32_t kMaxBandwidthCode = 15;
 // Kill counts from the server stay far below where the HUD's quota
 // arithmetic (kills per stage times the stage, minus the kills) could overflow.
 constexpr int32_t kMaxPeerKillCount = 1 << 24;
-// Where the client's ship can be: the play area with room for the fly-ins,
-// the parked ships and the cutscene tracks; beyond it the server's collisions
-// and drawing would meet values they cannot square.
+// Where a peer's ship, explosion or camera can be: the play area with room for
+// the fly-ins, the parked ships and the cutscene tracks; beyond it collisions,
+// particles and drawing would meet values they cannot square.
 constexpr float kMaxPeerPosition = 1000.0f;
 constexpr size_t kScratchSize = 4096;
 
@@ -532,9 +532,9 @@ size_t parseExplosionEvent(const char* text, size_t length, size_t pos) {
     const char letter = text[pos];
     pos = readField(text, length, pos);
     switch (letter) {
-      case 'X': x = numberParser.decimal(); break;
-      case 'Y': y = numberParser.decimal(); break;
-      case 'Z': z = numberParser.decimal(); break;
+      case 'X': x = clampPosition(numberParser.decimal()); break;
+      case 'Y': y = clampPosition(numberParser.decimal()); break;
+      case 'Z': z = clampPosition(numberParser.decimal()); break;
       case 'T': kind = numberParser.integer(); break;
       default: break;
     }
@@ -553,12 +553,12 @@ size_t parseCameraEvent(const char* text, size_t length, size_t pos) {
     pos = readField(text, length, pos);
     const float v = numberParser.decimal();
     switch (letter) {
-      case 'X': c.x = v; break;
-      case 'Y': c.y = v; break;
-      case 'Z': c.z = v; break;
-      case 'R': c.rotX = v; break;
-      case 'A': c.rotY = v; break;
-      case 'P': c.rotZ = v; break;
+      case 'X': c.x = clampPosition(v); break;
+      case 'Y': c.y = clampPosition(v); break;
+      case 'Z': c.z = clampPosition(v); break;
+      case 'R': c.rotX = wrapRotation(v); break;
+      case 'A': c.rotY = wrapRotation(v); break;
+      case 'P': c.rotZ = wrapRotation(v); break;
       default: break;
     }
   }

@@ -103,7 +103,7 @@ void parseServerEvents(const char* text, size_t length);
 // Where the records start: just after the ':' that ends the events (the
 // length when there is none). Chat text may hold ':' of its own.
 size_t serverRecordsStart(const char* text, size_t length);
-// Raises a sound request from the server: ids 1 to 33, others ignored.
+// Raises a sound request from the server: ids 1 to kSoundRequestCount, others ignored.
 void raiseSoundRequest(int32_t id);
 // Read from the first letter after the event mark; return the position of the
 // closing "!" (or the length).

@@ -379,6 +379,29 @@ TEST_F(ProtocolTest, EveryEventReachesTheClient) {
   EXPECT_EQ(count(explosionFlares), 2);
 }
 
+TEST_F(ProtocolTest, ServerCameraAndExplosionsStayInRange) {
+  netMode = NM_CLIENT;
+  parseServer("?_1!|X-99999999999Y99999999999Z1234.5R725.5A-370P359.5!*X99999999999Y-99999999999Z-5000T1!:!!");
+  EXPECT_FLOAT_EQ(cameraPose.x, -1000.0f);
+  EXPECT_FLOAT_EQ(cameraPose.y, 1000.0f);
+  EXPECT_FLOAT_EQ(cameraPose.z, 1000.0f);
+  EXPECT_FLOAT_EQ(cameraPose.rotX, 5.5f);  // a turn draws the same within one revolution
+  EXPECT_FLOAT_EQ(cameraPose.rotY, -10.0f);
+  EXPECT_FLOAT_EQ(cameraPose.rotZ, 359.5f);
+  ASSERT_EQ(count(explosionFlares), 1);
+  const ExplosionFlare& flare = *static_cast<const ExplosionFlare*>(explosionFlares);
+  EXPECT_NEAR(flare.flareX, 1000.0f, 1.0f);  // less its first step of drift
+  EXPECT_FLOAT_EQ(flare.flareY, -1000.0f);
+  EXPECT_FLOAT_EQ(flare.flareZ, -1000.0f);
+  // Values within the range arrive as sent.
+  parseServer("?_1!|X12.5Y-3Z40R-20A380P0!:!!");
+  EXPECT_FLOAT_EQ(cameraPose.x, 12.5f);
+  EXPECT_FLOAT_EQ(cameraPose.y, -3.0f);
+  EXPECT_FLOAT_EQ(cameraPose.z, 40.0f);
+  EXPECT_FLOAT_EQ(cameraPose.rotX, -20.0f);
+  EXPECT_FLOAT_EQ(cameraPose.rotY, 20.0f);
+}
+
 TEST_F(ProtocolTest, OnlyAServerWritesServerEvents) {
   for (const int32_t mode : {NM_OFF, NM_CLIENT, NM_LISTENING}) {
     netMode = mode;
