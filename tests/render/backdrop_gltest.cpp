@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontend/menu_background.h"
 #include "game/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
@@ -39,10 +40,14 @@ class Backdrop : public ::testing::Test {
     if (!playerMng.players) initPlayerMng();
     initEnemyManager();
     sizeTestWindow();
+    shadersEnabled = 1;  // the water shader is built, whatever the suites before chose
     ASSERT_TRUE(initGL());
   }
 
   void SetUp() override {
+    // The menus' band shades the middle of the picture; these tests look at
+    // the scenery behind it, so it stays unbuilt as in a new process.
+    for (MenuBgVertex& v : menuBgVerts) v = MenuBgVertex();
     gameState = GS_TITLE;
     clouds = CL_MOVING_HIGH;
     scrollingScenery = 0;

@@ -43,6 +43,7 @@ Coverage coverage() {
 class GameGl : public ::testing::Test {
  protected:
   void SetUp() override {
+    deleteAllMeshes();  // the slots count from 1 whatever the suites before compiled
     viewDistance = 4;
     sizeTestWindow();
     useGameDrawDefaults();
