@@ -20,6 +20,7 @@
 #include "tests/gl_pixels.h"
 #include "tests/gl_scene.h"
 #include "world/enemy_manager.h"
+#include "world/enemy_scripts.h"
 #include "world/players.h"
 
 namespace {
@@ -38,6 +39,7 @@ class Backdrop : public ::testing::Test {
     initScrollingParticles();
     // Play states move the ships and enemies too, as in the game.
     if (!playerMng.players) initPlayerMng();
+    freeEnemyDefinitions(enemyMng.defs);  // read again below; another suite may have read them
     initEnemyManager();
     sizeTestWindow();
     shadersEnabled = 1;  // the water shader is built, whatever the suites before chose
