@@ -30,10 +30,10 @@ step_done "ThreadSanitizer build"
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j"$jobs" -L tsan)
 step_done "ThreadSanitizer tests"
 
-# Clang, which also checks float-to-integer overflow. The options: the
-# preloaded Mesa libraries (see tests/CMakeLists.txt) come before the
-# sanitizer's runtime, and the leaks of the libraries SDL brings are named in
-# a suppressions file; nothing of the game's own is suppressed.
+# With Clang, as the fuzz build. The options let the preloaded Mesa libraries
+# (see tests/CMakeLists.txt) load before the sanitizer's runtime, give each
+# undefined-behaviour report its stack, and name the leaks of the libraries SDL
+# brings in a suppressions file; nothing of the game's own is suppressed.
 cmake -S . -B build-asan "${sanitizer_flags[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DNX2_ASAN=ON -DNX2_ASSETS_FROM="$PWD/build/game/Data"
 cmake --build build-asan -j"$jobs" --target nx2_tests nx2_nettests nx2_gltests nyxarion2 nx2_screen_grab
