@@ -32,9 +32,14 @@ wait_text 'try again' 20 || fail "no game-over menu: $(cat "$WORK/text.txt")"
 grep -q 'upload score' "$WORK/text.txt" || fail "no upload row"
 
 # The row is on the disk from the end of the entry: a kill that saves
-# nothing keeps it.
-kill -9 "$GAME_PID"
-wait_exit 30
+# nothing keeps it. The sanitized run (GAME_EXIT=clean) quits from the menu
+# instead, so the leak check at the game's exit runs too.
+if [ "${GAME_EXIT:-kill}" = clean ]; then
+  quit_cleanly 120
+else
+  kill -9 "$GAME_PID"
+  wait_exit 30
+fi
 first=$(head -n1 "$GAME/nx2hiscores.dat" | tr -d '\r')
 case "$first" in
   "2 3 4 "*) ;;
