@@ -109,6 +109,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServerQuiet,
                                            QuietCase{"Unfinished", "?#X1Y", "client did not finish its message"}),
                          [](const ::testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.name); });
 
+// A client that closes its end: between messages it has left, inside one it
+// went away half-way, which standard error tells as it tells the silent ones.
+TEST_F(ServerFraming, AClientClosingHalfWayThroughAMessageIsToldOnStandardError) {
+  const struct {
+    const char* sent;  // before the close
+    bool told;
+  } cases[] = {{"?#X1Y", true}, {"", false}, {"!", false}};  // a stray third '!' is no message
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    connectClient();
+    testing::internal::CaptureStderr();
+    if (*c.sent) {
+      ASSERT_TRUE(client.send(c.sent));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the piece is read before the end
+    client.socket.close();
+    ASSERT_TRUE(waitUntil([] { return messagePosted("Disconnected from client"); }));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("client closed the link half-way through a message") == std::string::npos, !c.told)
+        << said;
+    ASSERT_TRUE(waitUntil([] { return netMode == NM_LISTENING; }));
+    std::lock_guard<WorldLock> hold(worldLock);
+    initMessageMng();
+  }
+}
+
 TEST_F(ServerFraming, AMessagePast4096BytesEndsTheLinkAtOnce) {
   connectClient();
   netPhase = NP_STARTED;
@@ -156,6 +182,29 @@ TEST_F(ClientFraming, AGoodbyeJoinedWithAMessageIsReadAfterIt) {
   std::string rest;
   for (std::string got; !(got = server.receiveRaw()).empty();) rest += got;
   EXPECT_EQ(rest.find("?~"), std::string::npos) << rest;
+}
+
+TEST_F(ClientFraming, AServerClosingHalfWayThroughAMessageIsToldOnStandardError) {
+  for (const bool halfWay : {true, false}) {
+    SCOPED_TRACE(halfWay);
+    acceptClient(server);
+    server.receiveRaw();
+    testing::internal::CaptureStderr();
+    const std::string bytes = packed("?_0`30b5<1>1!:@X1Y2Z0R0A0P0!!!");
+    if (halfWay) {
+      ASSERT_TRUE(server.send(bytes.substr(0, bytes.size() / 2)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    server.socket.close();
+    ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("server closed the link half-way through a message") == std::string::npos, !halfWay)
+        << said;
+    EXPECT_TRUE(messagePosted("Disconnected from server"));
+    server.listener.close();
+    std::lock_guard<WorldLock> hold(worldLock);
+    initMessageMng();
+  }
 }
 
 class ClientQuiet : public ClientFraming, public ::testing::WithParamInterface<QuietCase> {};
