@@ -9,6 +9,9 @@
 namespace {
 
 constexpr int kLongWaitMs = 10000;
+// The other side of the bound: a peer really gone is dropped within half a
+// minute (the quiet peers of framing_nettest show it is, on a shorter bound).
+static_assert(kPeerSilenceMs <= 30000, "a gone peer is dropped within half a minute");
 
 enum LongWait { LW_PEER_PAUSES, LW_WORLD_HELD };
 
