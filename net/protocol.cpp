@@ -385,38 +385,6 @@ int compressMessage(const void* src, size_t srcLength, void* dst, size_t& dstLen
   return overflowed ? kZlibBufferError : kZlibOk;
 }
 
-int decompressMessage(const void* src, size_t srcLength, void* dst, size_t& dstLength) {
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return Z_MEM_ERROR;
-  stream.next_in = static_cast<Bytef*>(const_cast<void*>(src));
-  stream.avail_in = static_cast<uInt>(srcLength);
-  stream.next_out = static_cast<Bytef*>(dst);
-  stream.avail_out = static_cast<uInt>(dstLength);
-  int status = inflate(&stream, Z_NO_FLUSH);
-  const size_t capacity = dstLength;
-  unsigned char scratch[kScratchSize];
-  bool overflowed = false;
-  while ((status == Z_OK || status == Z_BUF_ERROR) && stream.avail_out == 0 && stream.total_out <= kMaxInflatedSize) {
-    overflowed = true;  // the destination is full: count the rest
-    stream.next_out = scratch;
-    stream.avail_out = sizeof scratch;
-    status = inflate(&stream, Z_NO_FLUSH);
-  }
-  const size_t total = stream.total_out;
-  inflateEnd(&stream);
-  if (overflowed && (status == Z_STREAM_END || total > kMaxInflatedSize)) {
-    dstLength = total;
-    return kZlibBufferError;
-  }
-  if (status == Z_STREAM_END) {
-    dstLength = total;
-    return kZlibOk;
-  }
-  dstLength = total < capacity ? total : capacity;
-  if (status == Z_OK || status == Z_BUF_ERROR || status == Z_NEED_DICT) return kZlibDataError;
-  return status;
-}
-
 void fitMessage(const std::string& message, size_t colon, int32_t budget, std::vector<uint8_t>& out,
                 std::string& remainder) {
   if (budget < 1) budget = 1;
@@ -612,21 +580,6 @@ void sendKnockbackEvent(int32_t kind) {
 }
 
 void sendDoubleChainEvent() { sendNetEvent("c"); }
-
-size_t inflateServerMessage(std::vector<char>& buffer, const void* bytes, size_t length) {
-  for (;;) {
-    size_t size = buffer.size();
-    const int status = decompressMessage(bytes, length, buffer.data(), size);
-    if (status == kZlibOk) return size;
-    if (status == kZlibBufferError) {
-      if (size > kMaxInflatedSize) return 0;  // beyond the cap: dropped
-      while (buffer.size() < size) buffer.resize(buffer.size() * 2, '\0');
-      continue;
-    }
-    // A broken stream: only what was inflated before the fault is read.
-    return size;
-  }
-}
 
 void readServerMessage(const char* text, size_t length) {
   parseServerHeader(text, length);

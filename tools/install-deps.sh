@@ -10,7 +10,7 @@ packages=(
   libgtest-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xauth xfonts-base libxdamage1 iproute2 jwm xdotool wmctrl x11-utils imagemagick sox libsox-fmt-all vorbis-tools curl tesseract-ocr tesseract-ocr-eng python3 clang libclang-rt-14-dev)
+  packages+=(xvfb xauth xfonts-base libxdamage1 iproute2 nftables jwm xdotool wmctrl x11-utils imagemagick sox libsox-fmt-all vorbis-tools curl tesseract-ocr tesseract-ocr-eng python3 clang libclang-rt-14-dev)
 elif [ "${1:-}" = "--play" ]; then
   packages+=(xvfb xauth xfonts-base curl)
 fi

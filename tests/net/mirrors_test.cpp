@@ -11,6 +11,7 @@
 #include "net/protocol.h"
 #include "net/replicas.h"
 #include "net/state.h"
+#include "tests/net/inflated.h"
 #include "world/bolts.h"
 #include "world/boss.h"
 #include "world/enemies.h"
@@ -102,10 +103,8 @@ class MirrorTest : public ::testing::Test {
     std::vector<uint8_t> bytes;
     fitMessage(message, budget, bytes, pending);
     ASSERT_LE(bytes.size(), static_cast<size_t>(budget));
-    std::vector<char> text(1 << 16);
-    size_t length = text.size();
-    ASSERT_EQ(decompressMessage(bytes.data(), bytes.size(), text.data(), length), 0);
-    parseServerRecords(text.data(), length);
+    const std::string text = inflatedText(bytes);
+    parseServerRecords(text.data(), text.size());
   }
 
   EnemyA* newEnemy(float y) {

@@ -16,6 +16,7 @@
 #include "render/layout.h"
 #include "render/scroller.h"
 #include "tests/input_reset.h"
+#include "tests/net/inflated.h"
 #include "world/cutscenes.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
@@ -448,24 +449,11 @@ TEST_F(ProtocolTest, GoodbyesAndTheRecordsStart) {
   EXPECT_EQ(serverRecordsStart("?_1!^3", 6), 6u);
 }
 
-TEST(Compression, InflateIsCappedAndReportsWhatItInflated) {
-  const std::string huge(2 * kMaxInflatedSize, 'a');
-  std::vector<uint8_t> packed(huge.size());
-  size_t size = packed.size();
-  ASSERT_EQ(compressMessage(huge.data(), huge.size(), packed.data(), size), kZlibOk);
-  std::vector<char> out(8192);
-  size_t length = out.size();
-  EXPECT_EQ(decompressMessage(packed.data(), size, out.data(), length), kZlibBufferError);
-  EXPECT_GT(length, kMaxInflatedSize);  // the caller drops it
-  // A stream cut short inflates what it holds and says so.
+TEST(Compression, TooSmallADestinationGivesTheFullCompressedLength) {
   const std::string text = "?_1!:" + std::string(3000, 'x') + "!!";
-  size = packed.size();
+  std::vector<uint8_t> packed(4096);
+  size_t size = packed.size();
   ASSERT_EQ(compressMessage(text.data(), text.size(), packed.data(), size), kZlibOk);
-  length = out.size();
-  EXPECT_EQ(decompressMessage(packed.data(), size / 2, out.data(), length), kZlibDataError);
-  EXPECT_LE(length, text.size());
-  EXPECT_EQ(std::string(out.data(), length), text.substr(0, length));
-  // Too small a destination gives the full compressed length.
   std::vector<uint8_t> small(8);
   size_t smallSize = small.size();
   EXPECT_EQ(compressMessage(text.data(), text.size(), small.data(), smallSize), kZlibBufferError);
@@ -483,13 +471,6 @@ std::vector<std::string> recordsOf(const std::string& text) {
     pos = bang + 1;
   }
   return records;
-}
-
-std::string inflateText(const std::vector<uint8_t>& bytes) {
-  std::vector<char> out(kMaxInflatedSize);
-  size_t size = out.size();
-  EXPECT_EQ(decompressMessage(bytes.data(), bytes.size(), out.data(), size), kZlibOk);
-  return std::string(out.data(), size);
 }
 
 struct SplitCase {
@@ -528,7 +509,7 @@ TEST_P(MessageSplit, PartsReparseToTheSameRecordsAndEvents) {
     ASSERT_LT(part, 100000);
     fitMessage(text, c.budget, bytes, remainder);
     ASSERT_LE(bytes.size(), static_cast<size_t>(kMaxTickBudget));
-    const std::string received = inflateText(bytes);
+    const std::string received = inflatedText(bytes);
     if (part == 0) {
       const size_t headerEnd = received.find('!') + 1;
       const size_t start = serverRecordsStart(received.data(), received.size());
