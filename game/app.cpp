@@ -21,6 +21,7 @@
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "platform/system/sys_crash.h"
+#include "platform/system/sys_folder.h"
 #include "platform/system/sys_memory.h"
 #include "platform/system/sys_sound_libraries.h"
 #include "platform/system/sys_thread.h"
@@ -173,6 +174,10 @@ void shutDown() {
 }
 
 int runGame() {
+  // First of all: every path the game reads and writes is relative to the
+  // game folder, whatever folder the player starts it from. (The benchmark,
+  // a program of its own, runs in the game folder and starts at startUp.)
+  sysEnterGameFolder();
   if (!startUp(static_cast<unsigned>(sysTimeSeconds()))) {
     stopAudioThread();
     if (threadLeftRunning) sysExitNow(1);
