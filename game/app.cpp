@@ -5,6 +5,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "frontend/front_end_state.h"
 #include "frontend/high_scores.h"
@@ -69,14 +70,39 @@ void stopAudioThread() {
   audioThread = nullptr;
 }
 
+// The window re-create of this frame was asked for by a hotkey.
+bool hotkeyRecreate = false;
+
 void handleHotkey(int id) {
   if (id == kHotkeyAltEnter) {
     recreateWindowRequest = 1;
     windowed = windowed ? 0 : 1;
+    hotkeyRecreate = true;
   } else if (id == kHotkeyAltTab && windowed == 0) {
     windowed = 1;
     recreateWindowRequest = 1;
+    hotkeyRecreate = true;
   }
+}
+
+// A hotkey can be pressed on any screen: what the display refused of it is
+// told in the message lines, which every screen shows. Told once; only the
+// settings screen keeps its notice.
+void tellHotkeyFallback() {
+  const char* const text = videoFallbackText();
+  if (!text) return;
+  std::lock_guard<WorldLock> hold(worldLock);
+  postMessage(text, kMessageLife);
+  if (gameState != GS_CONFIG) videoFallbackNotice = VF_NONE;
+}
+
+bool recreateWindowIfAsked() {
+  const bool byHotkey = hotkeyRecreate && recreateWindowRequest == 1;
+  hotkeyRecreate = false;
+  if (byHotkey) videoFallbackNotice = VF_NONE;  // an earlier notice is not this re-create's
+  if (!recreateWindowIfRequested()) return false;
+  if (byHotkey) tellHotkeyFallback();
+  return true;
 }
 
 bool runFrame() {
@@ -94,7 +120,7 @@ bool runFrame() {
   drawMouseCursor();
   sysSwapBuffers();
   frameDelta = endFrame();
-  return recreateWindowIfRequested();
+  return recreateWindowIfAsked();
 }
 
 }  // namespace
