@@ -117,6 +117,7 @@ bool runFrame() {
     std::lock_guard<WorldLock> hold(worldLock);
     drawFrame();
   }
+  endKeyFrame();
   drawMouseCursor();
   sysSwapBuffers();
   frameDelta = endFrame();
