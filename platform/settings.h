@@ -7,7 +7,8 @@
 // it is read line by line: an entry whose line starts with its name
 // ("Sound=") takes that line wherever it stands; the entries without a name
 // (the number lines) take, in their order, the lines without a name that
-// follow the named line written before them. Comment lines ('#' or ';') and
+// follow the named line written before them (without that line, the last
+// such lines of the file). Comment lines ('#' or ';') and
 // blank lines are passed over. A line the game does not know, or a value an
 // entry does not take, touches no other entry: the entry keeps its value and
 // the reader says so.
