@@ -146,14 +146,6 @@ TextColour rowColour(int32_t row, int32_t phase) {
   return kItemColour;
 }
 
-const char* noticeText() {
-  switch (videoFallbackNotice) {
-    case VF_RESTORED: return "The display refused those settings: the last working ones are back";
-    case VF_AA_REFUSED: return "The display refused that antialiasing: it is off";
-    default: return nullptr;
-  }
-}
-
 const char* const kActionTexts[] = {"Setup Controls", "Apply Video Changes", "Back"};
 
 }  // namespace
@@ -318,7 +310,7 @@ void drawConfigScreen(const ConfigView& view) {
     setTextColour(kItemColour, alpha);
     printMenuLine(isValueRow(cursor) ? smallFont : normalFont, kMarkerU, kRowV[cursor], kCursorMarker);
   }
-  if (const char* notice = noticeText()) {
+  if (const char* notice = videoFallbackText()) {
     setTextColour(kPendingColour, alpha);
     printMenuCentred(normalFont, kNoticeV, notice);
   }

@@ -5,6 +5,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "frontend/front_end_state.h"
 #include "frontend/high_scores.h"
@@ -21,6 +22,7 @@
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "platform/system/sys_crash.h"
+#include "platform/system/sys_folder.h"
 #include "platform/system/sys_memory.h"
 #include "platform/system/sys_session.h"
 #include "platform/system/sys_sound_libraries.h"
@@ -68,13 +70,18 @@ void stopAudioThread() {
   audioThread = nullptr;
 }
 
+// The window re-create of this frame was asked for by a hotkey.
+bool hotkeyRecreate = false;
+
 void handleHotkey(int id) {
   if (id == kHotkeyAltEnter) {
     recreateWindowRequest = 1;
     windowed = windowed ? 0 : 1;
+    hotkeyRecreate = true;
   } else if (id == kHotkeyAltTab && windowed == 0) {
     windowed = 1;
     recreateWindowRequest = 1;
+    hotkeyRecreate = true;
   }
 }
 
@@ -93,6 +100,26 @@ void saveAndStopWithoutDisplay() {
   stopNetworkThreadIfAny();
 }
 
+// A hotkey can be pressed on any screen: what the display refused of it is
+// told in the message lines, which every screen shows. Told once; only the
+// settings screen keeps its notice.
+void tellHotkeyFallback() {
+  const char* const text = videoFallbackText();
+  if (!text) return;
+  std::lock_guard<WorldLock> hold(worldLock);
+  postMessage(text, kMessageLife);
+  if (gameState != GS_CONFIG) videoFallbackNotice = VF_NONE;
+}
+
+bool recreateWindowIfAsked() {
+  const bool byHotkey = hotkeyRecreate && recreateWindowRequest == 1;
+  hotkeyRecreate = false;
+  if (byHotkey) videoFallbackNotice = VF_NONE;  // an earlier notice is not this re-create's
+  if (!recreateWindowIfRequested()) return false;
+  if (byHotkey) tellHotkeyFallback();
+  return true;
+}
+
 bool runFrame() {
   updateControls();
   updateMouseSteering();
@@ -105,10 +132,11 @@ bool runFrame() {
     std::lock_guard<WorldLock> hold(worldLock);
     drawFrame();
   }
+  endKeyFrame();
   drawMouseCursor();
   sysSwapBuffers();
   frameDelta = endFrame();
-  return recreateWindowIfRequested();
+  return recreateWindowIfAsked();
 }
 
 }  // namespace
@@ -187,6 +215,10 @@ void shutDown() {
 }
 
 int runGame() {
+  // First of all: every path the game reads and writes is relative to the
+  // game folder, whatever folder the player starts it from. (The benchmark,
+  // a program of its own, runs in the game folder and starts at startUp.)
+  sysEnterGameFolder();
   if (!startUp(static_cast<unsigned>(sysTimeSeconds()))) {
     stopAudioThread();
     if (threadLeftRunning) sysExitNow(1);

@@ -35,6 +35,11 @@ MouseButtonAction mouseButtonAction = nullptr;
 // clear keyDown to latch a press), and the keys dropped until their release.
 uint8_t keyHeld[256] = {};
 uint8_t keyIgnored[256] = {};
+// The keys pressed since the last frame, and those of them let go again
+// before any frame saw them: a press that short still reaches one frame,
+// which then lets it go (on a slow machine a quick tap is shorter than a frame).
+uint8_t keyPressedSinceFrame[256] = {};
+uint8_t keyReleaseDue[256] = {};
 
 // Stick deflection beyond which a direction counts as pressed, and below
 // which the stick counts as centred.
@@ -255,7 +260,23 @@ void handleKeyMessage(int virtualKey, bool down) {
   if (!down) keyIgnored[virtualKey] = 0;
   // A dropped key's auto-repeat is not a new press.
   if (keyIgnored[virtualKey]) return;
-  keyDown[virtualKey] = down ? 1 : 0;
+  if (down) {
+    keyDown[virtualKey] = 1;
+    keyPressedSinceFrame[virtualKey] = 1;
+    keyReleaseDue[virtualKey] = 0;
+  } else if (keyPressedSinceFrame[virtualKey]) {
+    keyReleaseDue[virtualKey] = 1;
+  } else {
+    keyDown[virtualKey] = 0;
+  }
+}
+
+void endKeyFrame() {
+  for (int k = 0; k < 256; ++k) {
+    keyPressedSinceFrame[k] = 0;
+    if (keyReleaseDue[k]) keyDown[k] = 0;
+    keyReleaseDue[k] = 0;
+  }
 }
 
 void ignoreHeldInput() {
@@ -282,6 +303,8 @@ void resetKeyboard() {
   std::memset(keyDown, 0, sizeof keyDown);
   std::memset(keyHeld, 0, sizeof keyHeld);
   std::memset(keyIgnored, 0, sizeof keyIgnored);
+  std::memset(keyPressedSinceFrame, 0, sizeof keyPressedSinceFrame);
+  std::memset(keyReleaseDue, 0, sizeof keyReleaseDue);
   shiftDown = 0;
 }
 

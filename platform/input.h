@@ -103,7 +103,10 @@ void resetKeyboard();
 using MouseButtonAction = void (*)(int button, bool down);
 void setMouseButtonAction(MouseButtonAction action);
 
-// Window messages.
+// Window messages. A key let go before any frame saw its press stays down
+// for the next frame, so that no press is lost.
 void handleKeyMessage(int virtualKey, bool down);
+// After each frame's passes: lets go the keys whose release waited for it.
+void endKeyFrame();
 void handleMouseMove(int x, int y);
 void handleMouseButton(int button, bool down);

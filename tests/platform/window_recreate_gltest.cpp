@@ -110,6 +110,8 @@ TEST_F(WindowRecreate, FullscreenTheDisplayLacksGoesWindowedWithoutAQuestion) {
   EXPECT_EQ(windowed, 1);
   EXPECT_EQ(windowWidth, 2560);
   EXPECT_EQ(fontsBuilt, 1);
+  EXPECT_EQ(videoFallbackNotice, VF_FULLSCREEN_REFUSED);
+  EXPECT_STREQ(videoFallbackText(), "The display has no fullscreen mode of 2560x1600: the game stays in a window");
 }
 
 }  // namespace
