@@ -6,22 +6,26 @@ source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
 light_settings
-# Table 0 (Classic A, one player, Training) holds scores below any run's, so
-# even a run without a kill is placed first.
+# Every table holds rows of 0 points (a score file the game could have
+# written), so a run with one kill is placed first in table 0 (Classic A, one
+# player, Training).
 : >"$GAME/nx2hiscores.dat"
 for table in $(seq 0 39); do
   [ "$table" = 15 ] && continue
-  for _ in $(seq 10); do
-    if [ "$table" = 0 ]; then printf '14 24 29 -5 2 1\r\n'; else printf '14 24 29 0 2 1\r\n'; fi
-  done >>"$GAME/nx2hiscores.dat"
+  for _ in $(seq 10); do printf '14 24 29 0 2 1\r\n'; done >>"$GAME/nx2hiscores.dat"
   printf '\r\n' >>"$GAME/nx2hiscores.dat"
 done
 
 start_game
 wait_window >/dev/null || fail "no window"
 start_classic_a_training
-# Nobody flies: escaping enemies take the lives one by one.
+# Nobody steers: escaping enemies take the lives one by one, while the held
+# fire buttons catch the enemies that cross the ship's row (held once the
+# difficulty menu has given way, so no menu takes them).
+sleep 3
+xdotool keydown z keydown x
 wait_text 'game over' 300 || fail "no game-over screen"
+xdotool keyup x keyup z
 wait_text 'enter your initials' 20 || fail "no initials entry: $(cat "$WORK/text.txt")"
 grep -q 'your rank: *1' "$WORK/text.txt" || echo "note: rank line not read: $(cat "$WORK/text.txt")"
 hold Down; hold Return           # B
@@ -45,6 +49,6 @@ case "$first" in
   "2 3 4 "*) ;;
   *) fail "the initials did not land: $first" ;;
 esac
-[ "$(sed -n 2p "$GAME/nx2hiscores.dat" | tr -d '\r')" = "14 24 29 -5 2 1" ] || fail "the old first entry did not move down"
+[ "$(sed -n 2p "$GAME/nx2hiscores.dat" | tr -d '\r')" = "14 24 29 0 2 1" ] || fail "the old first entry did not move down"
 [ "$(wc -l <"$GAME/nx2hiscores.dat")" = 429 ] || fail "the file is not whole"
 echo "game-over run: ok"
