@@ -6,17 +6,25 @@
 WorldLock worldLock;
 
 void WorldLock::lock() {
-  mutex.lock();
+  std::unique_lock<std::mutex> hold(guard);
+  const uint64_t ticket = nextTicket++;
+  turnChanged.wait(hold, [this, ticket] { return serving == ticket; });
   owner.store(std::this_thread::get_id());
 }
 
 void WorldLock::unlock() {
   owner.store(std::thread::id());
-  mutex.unlock();
+  {
+    std::lock_guard<std::mutex> hold(guard);
+    ++serving;
+  }
+  turnChanged.notify_all();
 }
 
 bool WorldLock::try_lock() {
-  if (!mutex.try_lock()) return false;
+  std::lock_guard<std::mutex> hold(guard);
+  if (serving != nextTicket) return false;
+  ++nextTicket;
   owner.store(std::this_thread::get_id());
   return true;
 }

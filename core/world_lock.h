@@ -1,20 +1,30 @@
 // The lock between the main thread and a network thread over game state.
 #pragma once
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
 // A mutex that knows whether the calling thread holds it, so the stop can give
-// it up for its wait only when the caller really holds it.
+// it up for its wait only when the caller really holds it. It is taken in the
+// order it was asked for: the main thread gives it up between the passes of a
+// frame only for a moment, and on a loaded machine a network thread woken then
+// would often find it taken again, tick after tick, until its peer gave up on
+// it. In turn, the network thread waits at most one pass.
 class WorldLock {
  public:
   void lock();
   void unlock();
+  // Takes it only when nobody holds it or waits for it.
   bool try_lock();
   bool heldByCaller() const;
 
  private:
-  std::mutex mutex;
+  std::mutex guard;
+  std::condition_variable turnChanged;
+  uint64_t nextTicket = 0;  // the next caller's turn
+  uint64_t serving = 0;     // the turn that holds it, or is next to
   std::atomic<std::thread::id> owner{};
 };
 

@@ -4,6 +4,7 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
+#include "frontend/saves.h"
 #include "frontend/settings_screen.h"
 #include "platform/input.h"
 #include "render/fonts.h"
@@ -25,6 +26,8 @@ constexpr float kHeaderV = 0.475f;
 constexpr float kBindsTitleV = 0.15f;
 constexpr TextColour kInertColour = {128, 128, 128};
 constexpr TextColour kKeyColour = {255, 255, 0};
+constexpr TextColour kSharedKeyColour = {255, 64, 64};
+constexpr float kSharedNoticeV = 0.015f;  // below the bindings, its lower strokes inside the window
 
 constexpr float kRowV[kControlsRows + 1] = {0.0f, 0.65f, 0.6f, 0.55f, 0.425f, 0.375f, 0.325f, 0.275f, 0.225f};
 const char* const kButtonActions[] = {"Fire1/Select", "Fire2/Back", "Fire3", "Pause"};
@@ -87,6 +90,7 @@ void readRightOrSelect() {
     case CTR_BACK:
       if (right) break;
       requestSound(SND_MENU_BLIP);
+      saveSettingsNow();
       leaveScreen(GS_CONFIG);
       break;
     default: break;
@@ -130,11 +134,14 @@ void drawKeyBindings(int32_t alpha) {
   setTextColour(kItemColour, alpha);
   printMenuCentred(normalFont, kBindsTitleV, "Keyboard Binds");
   for (const BindPlace& place : kBindPlaces) printMenuLine(normalFont, place.labelU, place.v, place.label);
-  setTextColour(kKeyColour, alpha);
   for (int i = 0; i < 8; ++i) {
     const int32_t code = keyBindings[i];
+    setTextColour(keyBoundTwice(i) ? kSharedKeyColour : kKeyColour, alpha);
     if (code >= kFirstNamedKey && code <= kLastNamedKey) drawKeyName(code, kBindPlaces[i].nameU, kBindPlaces[i].v);
   }
+  if (!anyKeyBoundTwice()) return;
+  setTextColour(kSharedKeyColour, alpha);
+  printMenuCentred(smallFont, kSharedNoticeV, "Keys in red are bound to more than one action");
 }
 
 }  // namespace
@@ -179,6 +186,18 @@ void settleControlValues() {
     playerControls[0].device = -1;
   for (int i = 0; i < 8; ++i)
     if (keyBindings[i] < 1 || keyBindings[i] > 255) keyBindings[i] = kDefaultKeyBindings[i];
+}
+
+bool keyBoundTwice(int action) {
+  for (int other = 0; other < 8; ++other)
+    if (other != action && keyBindings[other] == keyBindings[action]) return true;
+  return false;
+}
+
+bool anyKeyBoundTwice() {
+  for (int action = 0; action < 8; ++action)
+    if (keyBoundTwice(action)) return true;
+  return false;
 }
 
 const char* keyName(int32_t code) {

@@ -39,6 +39,11 @@ void captureHeldButtons();
 // so nothing on these screens indexes with them.
 void settleControlValues();
 
+// True when the key bound to `action` (KeyAction order) is bound to another
+// action too: the capture takes any key, so the screen shows such keys.
+bool keyBoundTwice(int action);
+bool anyKeyBoundTwice();
+
 // A key's short name, by virtual-key code 8..222; null when it has none.
 const char* keyName(int32_t code);
 // Prints the short name of a bound key (a virtual-key code 8 to 222) with

@@ -9,6 +9,7 @@
 #include "frontend/menu.h"
 #include "frontend/online_name.h"
 #include "frontend/pause.h"
+#include "frontend/saves.h"
 #include "frontend/stage_clear.h"
 #include "frontend/title.h"
 #include "world/game_setup.h"
@@ -51,8 +52,11 @@ void resetScreensForNewRun() {
   clearScoreUpload();
 }
 
+void saveRaisedProgress() { saveSettingsNow(); }
+
 void connectScreensToPlay() {
   newRunHook = resetScreensForNewRun;
   continuePromptHook = openContinuePrompt;
+  progressRaisedHook = saveRaisedProgress;
   chatLineHook = setOnlineNameFromText;
 }

@@ -9,5 +9,7 @@ void initFrontEndState();
 // The screens afresh for a new run: the HUD's layout and its "Double Chain!"
 // timer, the score entry and the leaderboard upload.
 void resetScreensForNewRun();
+// Saves a mode's raised progress at once (the settings file keeps it).
+void saveRaisedProgress();
 // Answers what play asks of the screens (the hooks of world/stages and world/messages).
 void connectScreensToPlay();

@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "audio/sound.h"
+#include "core/clamp.h"
 #include "core/game_state.h"
 #include "frontend/game_over.h"
 #include "frontend/high_scores.h"
 #include "frontend/leaderboard.h"
 #include "frontend/menu.h"
+#include "frontend/saves.h"
 #include "platform/input.h"
 #include "render/fonts.h"
 #include "render/layout.h"
@@ -58,7 +60,7 @@ void insertRunScore(float score, int32_t shipClass, int32_t stage) {
   for (int i = 0; i < kHiScoreRows; ++i) {
     if (!(score > static_cast<float>(table[i].score))) continue;
     for (int j = kHiScoreRows - 1; j > i; --j) table[j] = table[j - 1];
-    table[i].score = static_cast<int32_t>(score);
+    table[i].score = truncToInt(score);
     table[i].shipClass = shipClass;
     table[i].stage = stage;
     initialsPosition = 0;
@@ -81,6 +83,7 @@ void stepInitialsEntry(bool up, bool down, bool fire, bool back) {
         for (int i = 0; i < 3; ++i) entry.letters[i] = kDefaultInitials[i];
     } else {
       initialsEntryActive = 0;
+      saveHighScoresNow();  // the new row is on the disk from now on
     }
   }
   if (back && initialsPosition > 0) {

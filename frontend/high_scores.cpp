@@ -4,13 +4,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/system/sys_file.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
+#include "world/players.h"
 
 HiScoreTable highScores[kScoreCategories];
 const char* const kHighScoreFileName = "nx2hiscores.dat";
@@ -19,33 +22,67 @@ namespace {
 
 constexpr int32_t kDefaultShipClass = 2;
 constexpr int32_t kDefaultStage = 1;
-// Set when this run's file could not be read whole, so the save keeps it.
+// Set when this run's file could not be read whole or held unsound rows, so
+// the save keeps it.
 bool keepDamagedFile = false;
 
+// Far past any stage a run reaches: this edition ends a run at its first
+// clear screen, and even without that a stage takes 40 kills.
+constexpr int32_t kMaxStage = 9999;
+
+enum NumberRead {
+  NR_NUMBER,        // a decimal integer within int32
+  NR_OUT_OF_RANGE,  // digits, but beyond int32
+  NR_NONE,          // the end of the text, or something that is not a number
+};
+
 // Reads the next whitespace-separated decimal integer as a formatted stream
-// read would, except that a value outside int32 fails instead of saturating.
-bool readNumber(const std::string& text, size_t& at, int32_t& value) {
+// read would, except that a value outside int32 is passed over and reported
+// instead of saturating.
+NumberRead readNumber(const std::string& text, size_t& at, int32_t& value) {
   while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
   size_t end = at;
   if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
   const size_t digits = end;
   while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-  if (end == digits) return false;
+  if (end == digits) return NR_NONE;
   const std::string token = text.substr(at, end - at);
+  at = end;
   errno = 0;
   const long long parsed = std::strtoll(token.c_str(), nullptr, 10);
-  if (errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return false;
+  if (errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX) return NR_OUT_OF_RANGE;
   value = static_cast<int32_t>(parsed);
-  at = end;
-  return true;
+  return NR_NUMBER;
 }
 
-bool readEntry(const std::string& text, size_t& at, HiScoreEntry& entry) {
+// What the game itself writes: letter codes 0 to 63, a score of 0 or more
+// (tables start at 0 and a run must beat a row), a ship class, a stage.
+bool isSoundEntry(const HiScoreEntry& e) {
+  for (const int32_t code : e.letters)
+    if (code < 0 || code > kLetterCodeCount) return false;
+  return e.score >= 0 && e.shipClass >= 0 && e.shipClass < kShipClassCount && e.stage >= 0 && e.stage <= kMaxStage;
+}
+
+enum EntryRead {
+  ER_SOUND,    // six numbers the game could have written
+  ER_UNSOUND,  // six numbers, one of them beyond its range
+  ER_STOPPED,  // the file ends, or holds text, within the row: nothing after it can be trusted
+};
+
+EntryRead readEntry(const std::string& text, size_t& at, HiScoreEntry& entry) {
   int32_t* const fields[6] = {&entry.letters[0], &entry.letters[1], &entry.letters[2],
                               &entry.score,      &entry.shipClass,  &entry.stage};
-  for (int32_t* field : fields)
-    if (!readNumber(text, at, *field)) return false;
-  return true;
+  bool inRange = true;
+  for (int32_t* field : fields) {
+    const NumberRead read = readNumber(text, at, *field);
+    if (read == NR_NONE) return ER_STOPPED;
+    if (read == NR_OUT_OF_RANGE) inRange = false;
+  }
+  return inRange && isSoundEntry(entry) ? ER_SOUND : ER_UNSOUND;
+}
+
+HiScoreEntry defaultEntry() {
+  return {0, {kDefaultInitials[0], kDefaultInitials[1], kDefaultInitials[2]}, kDefaultShipClass, kDefaultStage};
 }
 
 void writeTables(std::ostream& out) {
@@ -58,13 +95,11 @@ void writeTables(std::ostream& out) {
   }
 }
 
-bool writeFileWhole(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
+std::string readFileBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  return whole.str();
 }
 
 }  // namespace
@@ -108,8 +143,7 @@ void drawNameLetter(int32_t code, float xFraction, float yFraction) {
 void fillDefaultHighScores() {
   for (int table = 0; table < kScoreCategories; ++table) {
     if (table == kUnsavedCategory) continue;
-    for (HiScoreEntry& e : highScores[table].entries)
-      e = {0, {kDefaultInitials[0], kDefaultInitials[1], kDefaultInitials[2]}, kDefaultShipClass, kDefaultStage};
+    for (HiScoreEntry& e : highScores[table].entries) e = defaultEntry();
   }
 }
 
@@ -124,47 +158,51 @@ HiScoreLoad loadHighScoresFrom(const char* path) {
   whole << in.rdbuf();
   const std::string text = whole.str();
   size_t at = 0;
+  bool stopped = false, dropped = false;
   for (int table = 0; table < kScoreCategories; ++table) {
     if (table == kUnsavedCategory) continue;
-    for (HiScoreEntry& entry : highScores[table].entries) {
-      // Fields read before a failure are kept, as a stream read leaves them;
-      // the failed one and everything after it keep their old values.
-      if (!readEntry(text, at, entry)) {
-        keepDamagedFile = true;
-        return HL_PARTIAL;
+    // A table keeps its sound rows in their order; the default rows fill the
+    // places of the rows dropped or never read, at its end.
+    HiScoreEntry* const rows = highScores[table].entries;
+    int kept = 0;
+    for (int i = 0; i < kHiScoreRows && !stopped; ++i) {
+      HiScoreEntry entry{};
+      switch (readEntry(text, at, entry)) {
+        case ER_SOUND: rows[kept++] = entry; break;
+        case ER_UNSOUND: dropped = true; break;
+        case ER_STOPPED: stopped = true; break;
       }
     }
+    while (kept < kHiScoreRows) rows[kept++] = defaultEntry();
   }
-  return HL_COMPLETE;
+  // The file stays for its owner to look at: the next save keeps it aside.
+  keepDamagedFile = stopped || dropped;
+  if (stopped) return HL_PARTIAL;
+  return dropped ? HL_UNSOUND_ROWS : HL_COMPLETE;
 }
 
 bool saveHighScoresTo(const char* path) {
   std::ostringstream text;
   writeTables(text);
-  const std::string temp = std::string(path) + ".tmp";
-  if (!writeFileWhole(temp, text.str())) {
-    std::remove(temp.c_str());
-    return false;
-  }
   if (keepDamagedFile) {
-    // The file we could not read whole stays for its owner to look at.
-    const std::string kept = std::string(path) + ".damaged";
-    if (std::rename(path, kept.c_str()) != 0 && errno != ENOENT) {
-      std::remove(temp.c_str());
-      return false;
+    // The file we could not read whole stays for its owner to look at: a
+    // copy of it first, so that at every moment a score file is there.
+    std::ifstream damaged(path, std::ios::binary);
+    if (damaged) {
+      damaged.close();
+      const std::string kept = std::string(path) + ".damaged";
+      if (!sysReplaceFile(kept.c_str(), readFileBytes(path))) return false;
     }
     keepDamagedFile = false;
   }
-  if (std::rename(temp.c_str(), path) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return sysReplaceFile(path, text.str());
 }
 
 void loadHighScores() { loadHighScoresFrom(kHighScoreFileName); }
 
-void saveHighScores() {
-  if (!saveHighScoresTo(kHighScoreFileName))
-    std::fprintf(stderr, "nyxarion2: could not save the high scores to %s\n", kHighScoreFileName);
+bool saveHighScores() {
+  if (saveHighScoresTo(kHighScoreFileName)) return true;
+  std::fprintf(stderr, "nyxarion2: could not save the high scores to %s: %s\n", kHighScoreFileName,
+               std::strerror(errno));
+  return false;
 }

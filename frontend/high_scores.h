@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 
-void saveHighScores();
+// Writes the tables to nx2hiscores.dat; false, with the reason on standard
+// error, when they could not be saved.
+bool saveHighScores();
 
 // The score category (0..39) of the game setup: players, mode, variant,
 // difficulty and the turbo flag.
@@ -46,16 +48,19 @@ char letterCodeDisplayChar(int32_t code);
 // Prints one letter code with normalFont at screen fractions, in the current colour.
 void drawNameLetter(int32_t code, float xFraction, float yFraction);
 
-// The outcome of reading a high-score file.
+// The outcome of reading a high-score file. A file read in part, or holding
+// rows with values the game never writes, is kept aside by the next save.
 enum HiScoreLoad {
-  HL_MISSING,   // no file: the defaults
-  HL_COMPLETE,  // every number read
-  HL_PARTIAL,   // reading stopped early; the rest stays as it was
+  HL_MISSING,       // no file: the defaults
+  HL_COMPLETE,      // every number read, every row sound
+  HL_PARTIAL,       // reading stopped early; the rows not read are the defaults
+  HL_UNSOUND_ROWS,  // read whole; rows with values out of range gave way to the defaults
 };
 // Fills the tables from a file as loadHighScores does, and says how it went.
 HiScoreLoad loadHighScoresFrom(const char* path);
-// Writes the tables through a temporary file renamed over `path`. A partly
-// read file of this run is first kept under `path` + ".damaged".
+// Writes the tables through a temporary file, flushed to the disk and renamed
+// over `path`. A partly read file of this run is first copied to `path` +
+// ".damaged"; `path` itself is there, old or new, at every moment.
 bool saveHighScoresTo(const char* path);
 void loadHighScores();
 void fillDefaultHighScores();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "audio/sound.h"
 #include "core/game_state.h"
@@ -43,6 +44,10 @@ constexpr float kFullEnergy = 1000.0f;
 constexpr float kFullShield = 100.0f;
 constexpr float kLaserTime = 30.0f;
 constexpr float kFpsUpdatePeriod = 3.0f;
+// The frame-rate line's gap to the window's right edge, as a share of its height.
+constexpr float kFpsEdgeMargin = 0.01f;
+// Under the second player's weapon lines.
+constexpr float kFpsLineV = 0.875f;
 
 // Text colours in bytes, as the HUD prints them.
 struct TextRgb {
@@ -663,13 +668,23 @@ void drawUnlockBanner() {
   glPopMatrix();
 }
 
+FpsLine fpsLine() {
+  FpsLine line{};
+  std::snprintf(line.text, sizeof line.text, "FPS:%4.0f", fpsValue);
+  const float margin = std::floor(static_cast<float>(windowHeight) * kFpsEdgeMargin);
+  line.x = std::floor(static_cast<float>(windowWidth) - firstLineWidth(normalFont, line.text) - margin);
+  line.y = toScreenY(kFpsLineV);
+  return line;
+}
+
 void drawFpsCounter() {
   stepFpsCounter();
   if (!fpsShown) return;
+  const FpsLine line = fpsLine();
   glPushMatrix();
   glLoadIdentity();
   glTranslatef(0.0f, 0.0f, -1.0f);
   textColour(kYellow);
-  printText(normalFont, toScreenX(0.3f), toScreenY(0.9f), "FPS:%4.0f", fpsValue);
+  printText(normalFont, line.x, line.y, "%s", line.text);
   glPopMatrix();
 }

@@ -127,3 +127,12 @@ int unlockBannerLines(int32_t notice, const char* lines[3]);
 
 // The F1 toggle and, while shown, the sampling of the frame-rate line.
 void stepFpsCounter();
+
+// The frame-rate line and where it starts, in window pixels (y upward): at
+// the window's right edge, under the second player's weapon lines, clear of
+// the panels and titles of the centred 4:3 area that it ran into there.
+struct FpsLine {
+  char text[24];
+  float x, y;
+};
+FpsLine fpsLine();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "core/clamp.h"
 #include "frontend/high_scores.h"
 #include "frontend/online_name.h"
 #include "platform/system/sys_process.h"
@@ -119,7 +120,7 @@ std::string onlineNameText() {
   return name;
 }
 
-int32_t uploadScoreValue() { return static_cast<int32_t>(runScore()); }
+int32_t uploadScoreValue() { return truncToInt(runScore()); }
 
 std::string uploadKey(const std::string& name, const std::string& score, const std::string& category,
                       const std::string& salt) {

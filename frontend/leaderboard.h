@@ -34,7 +34,7 @@ std::string intToString(int32_t value);
 
 // The pieces of an upload.
 std::string onlineNameText();   // the online name's characters
-int32_t uploadScoreValue();     // the run's score, truncated toward zero
+int32_t uploadScoreValue();     // the run's score, truncated toward zero and saturated
 std::string uploadKey(const std::string& name, const std::string& score, const std::string& category,
                       const std::string& salt);
 std::string uploadUrl();        // the whole request address

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
+
 #include "frontend/menu.h"
 #include "render/fonts.h"
 #include "render/textures.h"
@@ -97,7 +99,9 @@ void initMenuBackground() {
 void animateMenuBackground(float dt) {
   menuBgCycle += dt;
   while (menuBgCycle > kMenuBgCycleLength) menuBgCycle -= kMenuBgCycleLength;
-  menuBgScroll += kScrollPerUnit * dt;
+  // The band's textures repeat once per unit: the offset is kept below 1, where
+  // a float still takes each frame's small step whole, however long the menu runs.
+  menuBgScroll = std::fmod(menuBgScroll + kScrollPerUnit * dt, 1.0f);
   for (int i = kGlowBandFirst; i < kGlowBandFirst + kGlowBandCount; i += 2) {
     menuBgVerts[i].u = menuBgScroll;
     menuBgVerts[i + 1].u = menuBgScroll + 1.0f;

@@ -19,7 +19,7 @@ constexpr int kMenuBgVertexCount = 26;
 constexpr float kMenuBgCycleLength = 6.0f;
 
 extern float menuBgCycle;   // 0 to below 6: which way the sparks texture is turned
-extern float menuBgScroll;  // sideways drift of the glow and sparks textures
+extern float menuBgScroll;  // sideways drift of the glow and sparks textures, 0 to below 1
 extern MenuBgVertex menuBgVerts[kMenuBgVertexCount];
 
 extern const char* const kFooterDeveloper;

@@ -4,6 +4,7 @@
 
 #include "audio/sound.h"
 #include "core/game_state.h"
+#include "frontend/saves.h"
 #include "frontend/settings_table.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
@@ -101,6 +102,7 @@ void backToTitle() {
   clearMenuActionKeys(MA_SELECT);
   clearMenuActionKeys(MA_BACK);
   requestSound(SND_MENU_BLIP);
+  saveSettingsNow();
   leaveScreen(GS_TITLE);
 }
 
@@ -115,6 +117,7 @@ void readRightOrSelect() {
     stepConfigRow(menuCursor, +1);
   } else if (menuCursor == CR_SETUP_CONTROLS) {
     requestSound(SND_MENU_BLIP);
+    saveSettingsNow();
     leaveScreen(GS_SETUP_CONTROLS);
   } else if (menuCursor == CR_APPLY && !right) {
     requestSound(SND_MENU_BLIP);
@@ -141,14 +144,6 @@ TextColour rowColour(int32_t row, int32_t phase) {
   if (row == CR_APPLY) return phase == SP_ACTIVE && pendingVideoDiffers() ? kPendingColour : kInertColour;
   if (phase == SP_ACTIVE && configRowPending(row)) return kPendingColour;
   return kItemColour;
-}
-
-const char* noticeText() {
-  switch (videoFallbackNotice) {
-    case VF_RESTORED: return "The display refused those settings: the last working ones are back";
-    case VF_AA_REFUSED: return "The display refused that antialiasing: it is off";
-    default: return nullptr;
-  }
 }
 
 const char* const kActionTexts[] = {"Setup Controls", "Apply Video Changes", "Back"};
@@ -315,7 +310,7 @@ void drawConfigScreen(const ConfigView& view) {
     setTextColour(kItemColour, alpha);
     printMenuLine(isValueRow(cursor) ? smallFont : normalFont, kMarkerU, kRowV[cursor], kCursorMarker);
   }
-  if (const char* notice = noticeText()) {
+  if (const char* notice = videoFallbackText()) {
     setTextColour(kPendingColour, alpha);
     printMenuCentred(normalFont, kNoticeV, notice);
   }

@@ -5,6 +5,7 @@
 
 #include "audio/music.h"
 #include "audio/sound.h"
+#include "core/game_state.h"
 #include "core/random.h"
 #include "frontend/front_end_state.h"
 #include "frontend/high_scores.h"
@@ -21,7 +22,9 @@
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "platform/system/sys_crash.h"
+#include "platform/system/sys_folder.h"
 #include "platform/system/sys_memory.h"
+#include "platform/system/sys_session.h"
 #include "platform/system/sys_sound_libraries.h"
 #include "platform/system/sys_thread.h"
 #include "platform/system/sys_time.h"
@@ -44,7 +47,6 @@
 namespace {
 
 SysThread* audioThread = nullptr;
-bool skipMainLoop = false;
 // A thread that would not stop: the process then ends without waiting for it.
 bool threadLeftRunning = false;
 
@@ -68,14 +70,54 @@ void stopAudioThread() {
   audioThread = nullptr;
 }
 
+// The window re-create of this frame was asked for by a hotkey.
+bool hotkeyRecreate = false;
+
 void handleHotkey(int id) {
   if (id == kHotkeyAltEnter) {
     recreateWindowRequest = 1;
     windowed = windowed ? 0 : 1;
+    hotkeyRecreate = true;
   } else if (id == kHotkeyAltTab && windowed == 0) {
     windowed = 1;
     recreateWindowRequest = 1;
+    hotkeyRecreate = true;
   }
+}
+
+void stopNetworkThreadIfAny() {
+  if (netMode != NM_OFF)
+    stopNetworkThread();
+  else
+    closeNetworkThreadHandle();
+}
+
+// The display is gone: what the shutdown does, without the window.
+void saveAndStopWithoutDisplay() {
+  saveSettings(kSettingsTable);
+  saveHighScores();
+  stopAudioThread();
+  stopNetworkThreadIfAny();
+}
+
+// A hotkey can be pressed on any screen: what the display refused of it is
+// told in the message lines, which every screen shows. Told once; only the
+// settings screen keeps its notice.
+void tellHotkeyFallback() {
+  const char* const text = videoFallbackText();
+  if (!text) return;
+  std::lock_guard<WorldLock> hold(worldLock);
+  postMessage(text, kMessageLife);
+  if (gameState != GS_CONFIG) videoFallbackNotice = VF_NONE;
+}
+
+bool recreateWindowIfAsked() {
+  const bool byHotkey = hotkeyRecreate && recreateWindowRequest == 1;
+  hotkeyRecreate = false;
+  if (byHotkey) videoFallbackNotice = VF_NONE;  // an earlier notice is not this re-create's
+  if (!recreateWindowIfRequested()) return false;
+  if (byHotkey) tellHotkeyFallback();
+  return true;
 }
 
 bool runFrame() {
@@ -90,10 +132,11 @@ bool runFrame() {
     std::lock_guard<WorldLock> hold(worldLock);
     drawFrame();
   }
+  endKeyFrame();
   drawMouseCursor();
   sysSwapBuffers();
   frameDelta = endFrame();
-  return recreateWindowIfRequested();
+  return recreateWindowIfAsked();
 }
 
 }  // namespace
@@ -124,12 +167,14 @@ bool startUp(unsigned randomSeed) {
   sysInstallCrashReport();
   sysQuietSoundLibrariesWithoutCard();  // before any thread reads the environment
   sysKeepFreedMemory();
+  sysTreatHangUpAsQuit();
+  sysOnDisplayLost(saveAndStopWithoutDisplay);
   initGlobals();
   registerWorldDisplayLists();
   registerContextContents();
   setMouseButtonAction(applyMouseButton);
   seedRandom(randomSeed);
-  skipMainLoop = !initJoysticks();
+  initJoysticks();  // without joysticks, or with one that failed, the game plays on
   loadSettings(kSettingsTable);
   scrollSpeed = 1.0f;
   level = 1;
@@ -165,20 +210,21 @@ void shutDown() {
   saveSettings(kSettingsTable);
   saveHighScores();
   stopAudioThread();
-  if (netMode != NM_OFF)
-    stopNetworkThread();
-  else
-    closeNetworkThreadHandle();
+  stopNetworkThreadIfAny();
   destroyGLWindow();
 }
 
 int runGame() {
+  // First of all: every path the game reads and writes is relative to the
+  // game folder, whatever folder the player starts it from. (The benchmark,
+  // a program of its own, runs in the game folder and starts at startUp.)
+  sysEnterGameFolder();
   if (!startUp(static_cast<unsigned>(sysTimeSeconds()))) {
     stopAudioThread();
     if (threadLeftRunning) sysExitNow(1);
     return 1;
   }
-  const int status = skipMainLoop ? 0 : runMainLoop();
+  const int status = runMainLoop();
   shutDown();
   if (threadLeftRunning) sysExitNow(status);
   return status;

@@ -75,6 +75,8 @@ size_t ClientMessageStream::wholeLength() const {
 
 bool ClientMessageStream::overlong() const { return bytes.size() >= kMaxClientMessage && wholeLength() == 0; }
 
+bool ClientMessageStream::begun() const { return bytes.find_first_not_of('!') != std::string::npos; }
+
 void ClientMessageStream::dropWhole() { bytes.erase(0, wholeLength()); }
 
 struct ServerMessageStream::Inflater {

@@ -12,11 +12,18 @@
 #include <vector>
 
 // Both sides send every tick in every phase (lobby, play, cutscenes, pause,
-// the game-over screens), and the main thread holds the world lock only for
-// one pass of a frame at a time, so a live peer is heard within a tick and a
-// frame. A peer that sends nothing, or does not finish a message it began,
-// for this long is gone.
-constexpr int32_t kPeerSilenceMs = 8000;
+// the game-over screens), so a live peer is heard within a tick, a frame
+// and a round trip. Two things stretch that wait and must not end the link:
+// - an outage of up to 10 s (a Wi-Fi hand-over, a router restarting): TCP
+//   retries a lost segment after waits that double from a fraction of a
+//   second, so a cut that ends just after one try waits for the next, up to
+//   twice the cut's length later, about 21 s for a cut of 10 s;
+// - a long frame on either side (a GL context rebuilt, a machine starved of
+//   processors), while the main thread holds the world lock that the
+//   network thread needs to answer.
+// A peer that sends nothing, or does not finish a message it began, for
+// this long is gone; it is still dropped within half a minute.
+constexpr int32_t kPeerSilenceMs = 25000;
 // The limit in force: kPeerSilenceMs in the game, shorter in the tests.
 extern int32_t peerSilenceMs;
 
@@ -49,6 +56,9 @@ class ClientMessageStream {
   bool overlong() const;
   const char* data() const { return bytes.data(); }
   size_t size() const { return bytes.size(); }
+  // Some of the next message has arrived (a stray '!' closing the last one
+  // is none of it).
+  bool begun() const;
   // Drops the front message once it has been read.
   void dropWhole();
   void clear() { bytes.clear(); }

@@ -1,7 +1,6 @@
 #include "net/mirrors.h"
 
 #include <cmath>
-#include <limits>
 
 #include "core/clamp.h"
 #include "net/protocol.h"
@@ -19,6 +18,9 @@ int32_t lastMirrorId = 0;
 
 namespace {
 
+// M and K of a tag whose value names no table: what the wire allows them.
+constexpr int32_t kUntabledFieldMax = 100;
+
 // Numbers held by a mirror that still exists: a new object never takes one,
 // so the client cannot mistake it for an old object whose removal is on its way.
 bool idInUse[kMaxMirrorId + 1] = {};
@@ -33,14 +35,6 @@ bool storeInt(int32_t& field, int32_t value) {
   if (field == value) return false;
   field = value;
   return true;
-}
-
-// A float truncated toward zero, saturated to the int32 range (NaN gives 0).
-int32_t truncToInt(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
-  if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(v);
 }
 
 int32_t allocateMirrorId() {
@@ -185,15 +179,16 @@ bool setFieldP(NetworkObj& o, float v) { return storeFloat(o.rotZ, floorToPlaces
 bool setFieldS(NetworkObj& o, float v) { return storeFloat(o.valueS, floorToPlaces(v, 1)); }
 
 bool setFieldM(NetworkObj& o, int32_t v) {
-  int32_t high = 100;
-  if (isShipTag(o.tag) || o.tag == NT_POWER_UP) high = 6;
-  if (o.tag == NT_ENEMY || o.tag == NT_BOSS) high = 19;
+  int32_t high = kUntabledFieldMax;
+  if (isShipTag(o.tag)) high = kShipClassCount - 1;
+  if (o.tag == NT_POWER_UP) high = kPowerUpKindCount - 1;
+  if (o.tag == NT_ENEMY || o.tag == NT_BOSS) high = kEnemyModelSlots - 1;
   return storeInt(o.valueM, v < 0 || v > high ? 0 : v);
 }
 
 bool setFieldK(NetworkObj& o, int32_t v) {
-  if (o.tag == NT_ENEMY || o.tag == NT_BOSS) return storeInt(o.valueK, v < 1 || v > 13 ? 1 : v);
-  return storeInt(o.valueK, v < 0 || v > 100 ? 0 : v);
+  if (o.tag == NT_ENEMY || o.tag == NT_BOSS) return storeInt(o.valueK, v < 1 || v > kSkinCount ? 1 : v);
+  return storeInt(o.valueK, v < 0 || v > kUntabledFieldMax ? 0 : v);
 }
 
 bool setFieldH(NetworkObj& o, int32_t v) { return storeInt(o.valueH, v); }

@@ -30,15 +30,15 @@ namespace {
 constexpr float kMaxMagnitude = 1e30f;
 // Past this many places the place value is 0 in single precision anyway.
 constexpr int32_t kMaxPlaces = 64;
-constexpr int kLastSoundId = 33;
-constexpr int32_t kShipClassMax = 6;
+constexpr int kLastSoundId = kSoundRequestCount;
+constexpr int32_t kShipClassMax = kShipClassCount - 1;
 constexpr int32_t kMaxBandwidthCode = 15;
 // Kill counts from the server stay far below where the HUD's quota
 // arithmetic (kills per stage times the stage, minus the kills) could overflow.
 constexpr int32_t kMaxPeerKillCount = 1 << 24;
-// Where the client's ship can be: the play area with room for the fly-ins,
-// the parked ships and the cutscene tracks; beyond it the server's collisions
-// and drawing would meet values they cannot square.
+// Where a peer's ship, explosion or camera can be: the play area with room for
+// the fly-ins, the parked ships and the cutscene tracks; beyond it collisions,
+// particles and drawing would meet values they cannot square.
 constexpr float kMaxPeerPosition = 1000.0f;
 constexpr size_t kScratchSize = 4096;
 
@@ -385,38 +385,6 @@ int compressMessage(const void* src, size_t srcLength, void* dst, size_t& dstLen
   return overflowed ? kZlibBufferError : kZlibOk;
 }
 
-int decompressMessage(const void* src, size_t srcLength, void* dst, size_t& dstLength) {
-  z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return Z_MEM_ERROR;
-  stream.next_in = static_cast<Bytef*>(const_cast<void*>(src));
-  stream.avail_in = static_cast<uInt>(srcLength);
-  stream.next_out = static_cast<Bytef*>(dst);
-  stream.avail_out = static_cast<uInt>(dstLength);
-  int status = inflate(&stream, Z_NO_FLUSH);
-  const size_t capacity = dstLength;
-  unsigned char scratch[kScratchSize];
-  bool overflowed = false;
-  while ((status == Z_OK || status == Z_BUF_ERROR) && stream.avail_out == 0 && stream.total_out <= kMaxInflatedSize) {
-    overflowed = true;  // the destination is full: count the rest
-    stream.next_out = scratch;
-    stream.avail_out = sizeof scratch;
-    status = inflate(&stream, Z_NO_FLUSH);
-  }
-  const size_t total = stream.total_out;
-  inflateEnd(&stream);
-  if (overflowed && (status == Z_STREAM_END || total > kMaxInflatedSize)) {
-    dstLength = total;
-    return kZlibBufferError;
-  }
-  if (status == Z_STREAM_END) {
-    dstLength = total;
-    return kZlibOk;
-  }
-  dstLength = total < capacity ? total : capacity;
-  if (status == Z_OK || status == Z_BUF_ERROR || status == Z_NEED_DICT) return kZlibDataError;
-  return status;
-}
-
 void fitMessage(const std::string& message, size_t colon, int32_t budget, std::vector<uint8_t>& out,
                 std::string& remainder) {
   if (budget < 1) budget = 1;
@@ -532,9 +500,9 @@ size_t parseExplosionEvent(const char* text, size_t length, size_t pos) {
     const char letter = text[pos];
     pos = readField(text, length, pos);
     switch (letter) {
-      case 'X': x = numberParser.decimal(); break;
-      case 'Y': y = numberParser.decimal(); break;
-      case 'Z': z = numberParser.decimal(); break;
+      case 'X': x = clampPosition(numberParser.decimal()); break;
+      case 'Y': y = clampPosition(numberParser.decimal()); break;
+      case 'Z': z = clampPosition(numberParser.decimal()); break;
       case 'T': kind = numberParser.integer(); break;
       default: break;
     }
@@ -553,12 +521,12 @@ size_t parseCameraEvent(const char* text, size_t length, size_t pos) {
     pos = readField(text, length, pos);
     const float v = numberParser.decimal();
     switch (letter) {
-      case 'X': c.x = v; break;
-      case 'Y': c.y = v; break;
-      case 'Z': c.z = v; break;
-      case 'R': c.rotX = v; break;
-      case 'A': c.rotY = v; break;
-      case 'P': c.rotZ = v; break;
+      case 'X': c.x = clampPosition(v); break;
+      case 'Y': c.y = clampPosition(v); break;
+      case 'Z': c.z = clampPosition(v); break;
+      case 'R': c.rotX = wrapRotation(v); break;
+      case 'A': c.rotY = wrapRotation(v); break;
+      case 'P': c.rotZ = wrapRotation(v); break;
       default: break;
     }
   }
@@ -612,21 +580,6 @@ void sendKnockbackEvent(int32_t kind) {
 }
 
 void sendDoubleChainEvent() { sendNetEvent("c"); }
-
-size_t inflateServerMessage(std::vector<char>& buffer, const void* bytes, size_t length) {
-  for (;;) {
-    size_t size = buffer.size();
-    const int status = decompressMessage(bytes, length, buffer.data(), size);
-    if (status == kZlibOk) return size;
-    if (status == kZlibBufferError) {
-      if (size > kMaxInflatedSize) return 0;  // beyond the cap: dropped
-      while (buffer.size() < size) buffer.resize(buffer.size() * 2, '\0');
-      continue;
-    }
-    // A broken stream: only what was inflated before the fault is read.
-    return size;
-  }
-}
 
 void readServerMessage(const char* text, size_t length) {
   parseServerHeader(text, length);

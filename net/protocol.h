@@ -38,8 +38,7 @@ constexpr int32_t DIFF_TURBO_CODE = 4;
 // zlib results the callers tell apart.
 constexpr int kZlibOk = 0;
 constexpr int kZlibBufferError = -5;
-constexpr int kZlibDataError = -3;
-// An inflated message larger than this is dropped.
+// A server message that inflates past this ends the link.
 constexpr size_t kMaxInflatedSize = size_t{1} << 20;
 
 // Per received message, at most this many of each take effect.
@@ -74,10 +73,6 @@ size_t composeServerMessage(std::string& out, const std::string& header, const s
 // Deflates (level 6) into dst. When it does not fit: kZlibBufferError and
 // dstLength the full compressed length; otherwise 0 and the length.
 int compressMessage(const void* src, size_t srcLength, void* dst, size_t& dstLength);
-// Inflates one zlib stream into dst: 0 and the length; kZlibBufferError with
-// the full length (counted up to just past kMaxInflatedSize) when dst is too
-// small; other zlib errors with dstLength the bytes inflated before the fault.
-int decompressMessage(const void* src, size_t srcLength, void* dst, size_t& dstLength);
 
 // Compresses a server message into at most `budget` bytes, splitting it at a
 // record's end when it does not fit; what is left goes to `remainder`, sent
@@ -88,9 +83,6 @@ void fitMessage(const std::string& message, size_t colon, int32_t budget, std::v
 // The same, for a message composed by composeServerMessage or a continuation.
 void fitMessage(const std::string& message, int32_t budget, std::vector<uint8_t>& out, std::string& remainder);
 
-// Inflates a server message into the buffer, doubling it (zero-filled) while
-// it is too small; the length to read, 0 for a message beyond the cap.
-size_t inflateServerMessage(std::vector<char>& buffer, const void* bytes, size_t length);
 // The client's whole reading of an inflated server message: header, events
 // and records (the caller holds worldLock).
 void readServerMessage(const char* text, size_t length);
@@ -103,7 +95,7 @@ void parseServerEvents(const char* text, size_t length);
 // Where the records start: just after the ':' that ends the events (the
 // length when there is none). Chat text may hold ':' of its own.
 size_t serverRecordsStart(const char* text, size_t length);
-// Raises a sound request from the server: ids 1 to 33, others ignored.
+// Raises a sound request from the server: ids 1 to kSoundRequestCount, others ignored.
 void raiseSoundRequest(int32_t id);
 // Read from the first letter after the event mark; return the position of the
 // closing "!" (or the length).

@@ -119,6 +119,10 @@ void reportLinkFault(const char* peer, const char* what) {
   std::fprintf(stderr, "nyxarion2: the %s %s; the link is lost\n", peer, what);
 }
 
+// A peer that closes between messages has left; one that closes inside one
+// went away mid-sentence (a crash, or a hostile peer).
+constexpr char kClosedMidMessage[] = "closed the link half-way through a message";
+
 void reportTimeOut(const char* peer, bool begun) {
   char what[96];
   std::snprintf(what, sizeof what, begun ? "did not finish its message within %d s" : "sent nothing for %d s",
@@ -138,9 +142,10 @@ MessageWait receiveClientMessage(ClientMessageStream& stream) {
     const int32_t got = serverReceive(deadline.remainingMs());
     if (got == kSysReceiveStopped) return MW_STOPPED;
     if (got == kSysReceiveTimedOut) {
-      reportTimeOut("client", stream.size() > 0);
+      reportTimeOut("client", stream.begun());
       return MW_LOST;
     }
+    if (got == 0 && stream.begun()) reportLinkFault("client", kClosedMidMessage);
     if (got <= 0) return MW_LOST;
     stream.append(serverSocket.receiveBuffer, static_cast<size_t>(got));
   }
@@ -286,6 +291,7 @@ MessageWait receiveServerMessage(ServerMessageStream& stream) {
       reportTimeOut("server", stream.begun());
       return MW_LOST;
     }
+    if (got == 0 && stream.begun()) reportLinkFault("server", kClosedMidMessage);
     if (got <= 0) return MW_LOST;
     stream.feed(clientSocket.receiveBuffer, static_cast<size_t>(got));
   }

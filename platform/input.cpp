@@ -35,6 +35,11 @@ MouseButtonAction mouseButtonAction = nullptr;
 // clear keyDown to latch a press), and the keys dropped until their release.
 uint8_t keyHeld[256] = {};
 uint8_t keyIgnored[256] = {};
+// The keys pressed since the last frame, and those of them let go again
+// before any frame saw them: a press that short still reaches one frame,
+// which then lets it go (on a slow machine a quick tap is shorter than a frame).
+uint8_t keyPressedSinceFrame[256] = {};
+uint8_t keyReleaseDue[256] = {};
 
 // Stick deflection beyond which a direction counts as pressed, and below
 // which the stick counts as centred.
@@ -155,7 +160,7 @@ bool enumJoystickCallback(const SysJoystickId& id, const char* name, void* /*con
   return true;
 }
 
-bool initJoysticks() {
+bool listJoysticks() {
   // Called once at start-up; a second call starts from a clean table.
   for (int i = 0; i < joystickCount; ++i) {
     sysCloseJoystick(joystickDevices[i]);
@@ -163,13 +168,33 @@ bool initJoysticks() {
     joystickAlive[i] = 0;
   }
   joystickCount = 0;
-
   if (!sysStartJoysticks()) return false;
-  if (!sysEnumJoysticks(enumJoystickCallback, nullptr)) return false;
-  for (int i = 0; i < joystickCount; ++i) {
-    joystickDevices[i] = sysOpenJoystick(joystickGuids[i]);
-    if (!joystickDevices[i]) return false;
+  if (!sysEnumJoysticks(enumJoystickCallback, nullptr)) {
+    joystickCount = 0;
+    return false;
   }
+  return true;
+}
+
+void openListedJoysticks() {
+  int opened = 0;
+  for (int i = 0; i < joystickCount; ++i) {
+    SysJoystick* const device = sysOpenJoystick(joystickGuids[i]);
+    if (!device) continue;  // the layer has said why
+    if (opened != i) {
+      joystickGuids[opened] = joystickGuids[i];
+      std::memcpy(joystickNames[opened], joystickNames[i], kJoystickNameLength);
+    }
+    joystickDevices[opened] = device;
+    joystickAlive[opened] = 1;
+    ++opened;
+  }
+  for (int i = opened; i < joystickCount; ++i) {
+    joystickDevices[i] = nullptr;
+    joystickAlive[i] = 0;
+    joystickNames[i][0] = '\0';
+  }
+  joystickCount = static_cast<uint16_t>(opened);
   pollJoysticks();
 
   for (int r = 0; r < 3; ++r) {
@@ -180,7 +205,12 @@ bool initJoysticks() {
     c.pauseButton = 3;
     c.device = joystickCount > r ? r : -1;
   }
-  return true;
+}
+
+bool initJoysticks() {
+  const bool started = listJoysticks();
+  openListedJoysticks();
+  return started;
 }
 
 void pollJoysticks() {
@@ -230,7 +260,23 @@ void handleKeyMessage(int virtualKey, bool down) {
   if (!down) keyIgnored[virtualKey] = 0;
   // A dropped key's auto-repeat is not a new press.
   if (keyIgnored[virtualKey]) return;
-  keyDown[virtualKey] = down ? 1 : 0;
+  if (down) {
+    keyDown[virtualKey] = 1;
+    keyPressedSinceFrame[virtualKey] = 1;
+    keyReleaseDue[virtualKey] = 0;
+  } else if (keyPressedSinceFrame[virtualKey]) {
+    keyReleaseDue[virtualKey] = 1;
+  } else {
+    keyDown[virtualKey] = 0;
+  }
+}
+
+void endKeyFrame() {
+  for (int k = 0; k < 256; ++k) {
+    keyPressedSinceFrame[k] = 0;
+    if (keyReleaseDue[k]) keyDown[k] = 0;
+    keyReleaseDue[k] = 0;
+  }
 }
 
 void ignoreHeldInput() {
@@ -257,6 +303,8 @@ void resetKeyboard() {
   std::memset(keyDown, 0, sizeof keyDown);
   std::memset(keyHeld, 0, sizeof keyHeld);
   std::memset(keyIgnored, 0, sizeof keyIgnored);
+  std::memset(keyPressedSinceFrame, 0, sizeof keyPressedSinceFrame);
+  std::memset(keyReleaseDue, 0, sizeof keyReleaseDue);
   shiftDown = 0;
 }
 

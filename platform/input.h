@@ -69,9 +69,17 @@ extern float menuRepeatDelay, menuRepeatTimer;
 // Stores one found joystick; false once eight are known.
 bool enumJoystickCallback(const SysJoystickId& id, const char* name, void* context);
 // Enumerates and opens the attached joysticks and sets the records' default
-// devices and buttons; false when the joystick system failed. No joystick is
-// no failure.
+// devices and buttons. A joystick system that cannot start or list its
+// devices counts as no joystick (false then; the game plays on with the
+// keyboard and the mouse); no joystick is no failure.
 bool initJoysticks();
+// The two halves of initJoysticks. Listing forgets what was open before and
+// lists up to eight devices; false when the joystick system failed.
+bool listJoysticks();
+// Opens the listed devices. One that cannot be opened (unplugged since it was
+// listed, or one the user may not open) is left out with a line on standard
+// error and the next ones move up. Then sets the records' defaults.
+void openListedJoysticks();
 // Reads every joystick into joystickStates; an unplugged one reads centred.
 void pollJoysticks();
 // Maps each player's joystick into his control record; first step of a frame.
@@ -95,7 +103,10 @@ void resetKeyboard();
 using MouseButtonAction = void (*)(int button, bool down);
 void setMouseButtonAction(MouseButtonAction action);
 
-// Window messages.
+// Window messages. A key let go before any frame saw its press stays down
+// for the next frame, so that no press is lost.
 void handleKeyMessage(int virtualKey, bool down);
+// After each frame's passes: lets go the keys whose release waited for it.
+void endKeyFrame();
 void handleMouseMove(int x, int y);
 void handleMouseButton(int button, bool down);

@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,18 +11,62 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/system/sys_file.h"
 
 const char* const kSettingsFileName = "nx2config.cfg";
 
 namespace {
 
-// One line without its line end; a failed read leaves it empty.
-bool readLine(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) {
-    line.clear();
-    return false;
+// More than any file the game writes: a larger one is read only this far.
+constexpr size_t kMaxReadBytes = 64 * 1024;
+// A line's text as a note shows it.
+constexpr size_t kNoteTextLength = 48;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string trimmed(const std::string& text) {
+  size_t start = 0, end = text.size();
+  while (start < end && isBlank(text[start])) ++start;
+  while (end > start && isBlank(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
+
+// The blank-separated words of a line.
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && isBlank(line[i])) ++i;
+    const size_t start = i;
+    while (i < line.size() && !isBlank(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return words;
+}
+
+// A word that is wholly a number, "-12"; one too large for any setting
+// saturates, so that it is out of every range instead of wrapping into one.
+bool numberOf(const std::string& word, int64_t& value) {
+  size_t i = word[0] == '-' ? 1 : 0;
+  if (i == word.size()) return false;
+  constexpr int64_t kBeyond = int64_t{1} << 40;
+  int64_t magnitude = 0;
+  for (; i < word.size(); ++i) {
+    if (word[i] < '0' || word[i] > '9') return false;
+    magnitude = std::min(magnitude * 10 + (word[i] - '0'), kBeyond);
+  }
+  value = word[0] == '-' ? -magnitude : magnitude;
+  return true;
+}
+
+// Every word of the line as a number; false when one is none.
+bool numbersOf(const std::string& line, std::vector<int64_t>& numbers) {
+  numbers.clear();
+  for (const std::string& word : wordsOf(line)) {
+    int64_t value = 0;
+    if (!numberOf(word, value)) return false;
+    numbers.push_back(value);
+  }
   return true;
 }
 
@@ -32,17 +78,143 @@ bool afterHead(const std::string& text, const char* head, std::string& rest) {
   return true;
 }
 
-int32_t deviceFromWord(const std::string& word) {
-  if (word == "mouse") return joystickCount;
-  for (int n = 1; n <= 8; ++n) {
-    if (word == std::to_string(n)) return n - 1 < joystickCount ? n - 1 : -1;
+// The device a word names; false for a word that names none.
+bool deviceFromWord(const std::string& word, int32_t& device) {
+  if (word == "mouse") {
+    device = joystickCount;
+    return true;
   }
-  return -1;
+  for (int n = 0; n <= 8; ++n) {
+    if (word == std::to_string(n)) {
+      device = n >= 1 && n - 1 < joystickCount ? n - 1 : -1;
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string deviceWord(int32_t device) {
   if (device == joystickCount) return "mouse";
   return std::to_string(device + 1);
+}
+
+// A line as a note quotes it: printable, and short.
+std::string quoted(const std::string& text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size() && i < kNoteTextLength; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    shown += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+  }
+  if (text.size() > kNoteTextLength) shown += "...";
+  return "\"" + shown + "\"";
+}
+
+std::string writtenEntry(const Setting& entry) {
+  std::ostringstream out;
+  entry.writeEntry(out);
+  return out.str();
+}
+
+bool isCommentOrBlank(const std::string& line) {
+  const std::string text = trimmed(line);
+  return text.empty() || text[0] == '#' || text[0] == ';';
+}
+
+// The named entry whose name starts the line (blanks before it aside); -1 when none.
+int namedEntryOf(const std::string& line, const SettingsTable& table) {
+  size_t start = 0;
+  while (start < line.size() && isBlank(line[start])) ++start;
+  for (size_t e = 0; e < table.count; ++e) {
+    const char* const name = table.entries[e]->name();
+    if (*name && line.compare(start, std::strlen(name), name) == 0) return static_cast<int>(e);
+  }
+  return -1;
+}
+
+// The file's lines without their line ends, as far as the reader reads.
+std::vector<std::string> linesOf(std::istream& in, bool& cut) {
+  std::string text(kMaxReadBytes + 1, '\0');
+  in.read(&text[0], static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  cut = text.size() > kMaxReadBytes;
+  if (cut) {
+    // Up to the last whole line.
+    const size_t lastEnd = text.rfind('\n', kMaxReadBytes);
+    text.resize(lastEnd == std::string::npos ? 0 : lastEnd);
+  }
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string lineNote(size_t index, const std::string& line, const std::string& what) {
+  return "line " + std::to_string(index + 1) + " " + quoted(line) + " " + what;
+}
+
+constexpr size_t kNoLine = static_cast<size_t>(-1);
+
+// A line an entry without a name could hold, if damaged: one that starts
+// with a number, or one word (a device). Other text is a note of the player's.
+bool mayBeUnnamed(const std::string& line) {
+  if (line.find('=') != std::string::npos) return false;
+  const std::vector<std::string> words = wordsOf(line);
+  int64_t number = 0;
+  return words.size() == 1 || numberOf(words[0], number);
+}
+
+// The entries without a name read, in their order, the lines that may be
+// theirs after the named line written before them; when the file lacks that
+// line, the last such lines of the file, so that a damaged line above them
+// shifts none of them.
+void placeUnnamedLines(const std::vector<std::string>& lines, const SettingsTable& table,
+                       const std::vector<size_t>& candidates, std::vector<size_t>& lineOf,
+                       std::vector<std::string>& notes) {
+  std::vector<size_t> unnamed;
+  for (size_t e = 0; e < table.count; ++e)
+    if (!*table.entries[e]->name()) unnamed.push_back(e);
+  const size_t before = !unnamed.empty() && unnamed[0] > 0 ? lineOf[unnamed[0] - 1] : kNoLine;
+  size_t first = 0;
+  if (before != kNoLine) {
+    while (first < candidates.size() && candidates[first] < before) ++first;
+  } else if (candidates.size() > unnamed.size()) {
+    first = candidates.size() - unnamed.size();
+  }
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const size_t k = candidates[i];
+    if (i >= first && i - first < unnamed.size())
+      lineOf[unnamed[i - first]] = k;
+    else
+      notes.push_back(lineNote(k, lines[k], "is not a line of the settings; it is not read"));
+  }
+}
+
+// The line each entry reads (kNoLine: none); a note for each line none reads.
+std::vector<size_t> placeLines(const std::vector<std::string>& lines, const SettingsTable& table,
+                               std::vector<std::string>& notes) {
+  std::vector<size_t> lineOf(table.count, kNoLine);
+  std::vector<size_t> candidates;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (isCommentOrBlank(lines[k])) continue;
+    const int e = namedEntryOf(lines[k], table);
+    if (e >= 0 && lineOf[e] == kNoLine)
+      lineOf[e] = k;
+    else if (e >= 0)
+      notes.push_back(lineNote(k, lines[k], "repeats line " + std::to_string(lineOf[e] + 1) + "; it is not read"));
+    else if (mayBeUnnamed(lines[k]))
+      candidates.push_back(k);
+    else
+      notes.push_back(lineNote(k, lines[k], "is not a line of the settings; it is not read"));
+  }
+  placeUnnamedLines(lines, table, candidates, lineOf, notes);
+  return lineOf;
 }
 
 }  // namespace
@@ -76,17 +248,18 @@ void ChoiceSetting<T>::takeValue(T value) const {
 }
 
 template <typename T>
-void ChoiceSetting<T>::readEntry(std::istream& in) const {
-  std::string entry;
-  if (wordOnly) {
-    if (!(in >> entry)) return;
-  } else {
-    readLine(in, entry);
-  }
-  if (const SettingChoice<T>* const choice = matchChoice(entry))
+const char* ChoiceSetting<T>::name() const {
+  return text;
+}
+
+template <typename T>
+bool ChoiceSetting<T>::readEntry(const std::string& line) const {
+  if (const SettingChoice<T>* const choice = matchChoice(wordOnly ? trimmed(line) : line)) {
     takeValue(choice->value);
-  else if (unmatchedGivesDefault)
-    takeValue(defaultValue);
+    return true;
+  }
+  if (unmatchedGivesDefault) takeValue(defaultValue);
+  return false;
 }
 
 template <typename T>
@@ -113,16 +286,17 @@ void SizeSetting::chooseSize(int32_t i) const {
   *height = sizes[i].height;
 }
 
-void SizeSetting::readEntry(std::istream& in) const {
-  std::string line;
-  readLine(in, line);
+const char* SizeSetting::name() const { return text; }
+
+bool SizeSetting::readEntry(const std::string& line) const {
   for (size_t i = 0; i < sizeCount; ++i) {
     const std::string size = std::to_string(sizes[i].width) + "x" + std::to_string(sizes[i].height);
     if (line == text + size) {
       chooseSize(static_cast<int32_t>(i));
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void SizeSetting::writeEntry(std::ostream& out) const {
@@ -133,17 +307,21 @@ void SizeSetting::writeEntry(std::ostream& out) const {
 
 void SizeSetting::applyDefault() const { chooseSize(defaultIndex); }
 
-void LevelSetting::readEntry(std::istream& in) const {
-  std::string line;
-  readLine(in, line);
+const char* LevelSetting::name() const { return text; }
+
+bool LevelSetting::readEntry(const std::string& line) const {
   const std::string head(text);
   if (line == head + "Off") {
     *variable = 0;
-    return;
+    return true;
   }
   for (int32_t n = 1; n <= top; ++n) {
-    if (line == head + std::to_string(n)) *variable = n;
+    if (line == head + std::to_string(n)) {
+      *variable = n;
+      return true;
+    }
   }
+  return false;
 }
 
 void LevelSetting::writeEntry(std::ostream& out) const {
@@ -153,22 +331,34 @@ void LevelSetting::writeEntry(std::ostream& out) const {
 
 void LevelSetting::applyDefault() const { *variable = defaultValue; }
 
-void DeviceSetting::readEntry(std::istream& in) const {
-  std::string line, word;
-  readLine(in, line);
-  *device = afterHead(line, text, word) ? deviceFromWord(word) : -1;
+const char* DeviceSetting::name() const { return text; }
+
+bool DeviceSetting::readEntry(const std::string& line) const {
+  std::string word;
+  const bool known = afterHead(line, text, word) && deviceFromWord(word, *device);
+  if (!known) *device = -1;
   if (earlier && *earlier == *device) *earlier = -1;
+  return known;
 }
 
 void DeviceSetting::writeEntry(std::ostream& out) const { out << text << deviceWord(*device); }
 
 void DeviceSetting::applyDefault() const { *device = player < joystickCount ? player : -1; }
 
-void NumbersSetting::readEntry(std::istream& in) const {
+const char* NumbersSetting::name() const { return ""; }
+
+bool NumbersSetting::readEntry(const std::string& line) const {
+  std::vector<int64_t> numbers;
+  // Which number a short or long row lost or gained cannot be told.
+  if (!numbersOf(line, numbers) || numbers.size() != count) return false;
+  bool whole = true;
   for (size_t i = 0; i < count; ++i) {
-    int value = 0;
-    if (in >> value && value >= low && value <= high) *variables[i] = value;
+    if (numbers[i] >= low && numbers[i] <= high)
+      *variables[i] = static_cast<int32_t>(numbers[i]);
+    else
+      whole = false;
   }
+  return whole;
 }
 
 void NumbersSetting::writeEntry(std::ostream& out) const {
@@ -179,18 +369,23 @@ void NumbersSetting::applyDefault() const {
   for (size_t i = 0; i < count; ++i) *variables[i] = defaults[i];
 }
 
-void CountedSetting::readEntry(std::istream& in) const {
-  int count = 0;
-  if (!(in >> count) || count < 0) return;
-  const int kept = static_cast<int>(capacity);
-  int stored = 0;
-  for (int i = 0; i < count; ++i) {
-    int value = 0;
-    if (!(in >> value)) break;
-    if (i < kept && value >= low && value <= high) values[i] = value;
-    if (i < kept) stored = i + 1;
+const char* CountedSetting::name() const { return ""; }
+
+bool CountedSetting::readEntry(const std::string& line) const {
+  std::vector<int64_t> numbers;
+  if (!numbersOf(line, numbers) || numbers.empty() || numbers[0] < 0) return false;
+  const size_t count = numbers.size() - 1;
+  if (numbers[0] != static_cast<int64_t>(count)) return false;
+  const size_t stored = std::min(count, capacity);
+  bool whole = count <= capacity;
+  for (size_t i = 0; i < stored; ++i) {
+    if (numbers[i + 1] >= low && numbers[i + 1] <= high)
+      values[i] = static_cast<int32_t>(numbers[i + 1]);
+    else
+      whole = false;
   }
-  *length = stored;
+  *length = static_cast<int32_t>(stored);
+  return whole;
 }
 
 void CountedSetting::writeEntry(std::ostream& out) const {
@@ -203,8 +398,22 @@ void CountedSetting::applyDefault() const {
   for (size_t i = 0; i < capacity; ++i) values[i] = 0;
 }
 
-void readSettings(std::istream& in, const SettingsTable& table) {
-  for (size_t i = 0; i < table.count; ++i) table.entries[i]->readEntry(in);
+std::vector<std::string> readSettings(std::istream& in, const SettingsTable& table) {
+  std::vector<std::string> notes;
+  bool cut = false;
+  const std::vector<std::string> lines = linesOf(in, cut);
+  if (cut) notes.push_back("the file goes on beyond " + std::to_string(kMaxReadBytes) + " bytes; the rest is not read");
+  const std::vector<size_t> lineOf = placeLines(lines, table, notes);
+  for (size_t e = 0; e < table.count; ++e) {
+    const Setting& entry = *table.entries[e];
+    const size_t k = lineOf[e];
+    const bool whole = entry.readEntry(k == kNoLine ? std::string() : lines[k]);
+    if (k == kNoLine)
+      notes.push_back("no line for " + quoted(writtenEntry(entry)) + "; that value is in force");
+    else if (!whole)
+      notes.push_back(lineNote(k, lines[k], "is not valid; " + quoted(writtenEntry(entry)) + " is in force"));
+  }
+  return notes;
 }
 
 void writeSettings(std::ostream& out, const SettingsTable& table) {
@@ -221,23 +430,20 @@ void applySettingDefaults(const SettingsTable& table) {
 bool loadSettingsFrom(const char* path, const SettingsTable& table) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  readSettings(in, table);
+  // A few notes tell the player what went wrong; a file of garbage would give hundreds.
+  constexpr size_t kNotesShown = 8;
+  const std::vector<std::string> notes = readSettings(in, table);
+  for (size_t i = 0; i < notes.size() && i < kNotesShown; ++i)
+    std::fprintf(stderr, "nyxarion2: %s: %s\n", path, notes[i].c_str());
+  if (notes.size() > kNotesShown)
+    std::fprintf(stderr, "nyxarion2: %s has %zu more such lines\n", path, notes.size() - kNotesShown);
   return true;
 }
 
 bool saveSettingsTo(const char* path, const SettingsTable& table) {
   std::ostringstream text;
   writeSettings(text, table);
-  const std::string temp = std::string(path) + ".tmp";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) return false;
-  const std::string& bytes = text.str();
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  return sysReplaceFile(path, text.str());
 }
 
 void loadSettings(const SettingsTable& table) {
@@ -245,7 +451,9 @@ void loadSettings(const SettingsTable& table) {
   if (!loadSettingsFrom(kSettingsFileName, table)) saveSettings(table);
 }
 
-void saveSettings(const SettingsTable& table) {
-  if (!saveSettingsTo(kSettingsFileName, table))
-    std::fprintf(stderr, "nyxarion2: could not save the settings to %s\n", kSettingsFileName);
+bool saveSettings(const SettingsTable& table) {
+  if (saveSettingsTo(kSettingsFileName, table)) return true;
+  std::fprintf(stderr, "nyxarion2: could not save the settings to %s: %s\n", kSettingsFileName,
+               std::strerror(errno));
+  return false;
 }

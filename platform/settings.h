@@ -1,14 +1,24 @@
 // The settings file "nx2config.cfg". What it holds, and in which order, is a
 // table the game hands in: one entry for each line, each of one of the kinds
 // below and bound to the variables it reads and writes. Every line ends with
-// CR LF. The entries after the device lines are read as numbers and words, so
-// among them a line end counts as any other space.
+// CR LF.
+//
+// The file is written in the table's order, but players edit it by hand, so
+// it is read line by line: an entry whose line starts with its name
+// ("Sound=") takes that line wherever it stands; the entries without a name
+// (the number lines) take, in their order, the lines without a name that
+// follow the named line written before them (without that line, the last
+// such lines of the file). Comment lines ('#' or ';') and
+// blank lines are passed over. A line the game does not know, or a value an
+// entry does not take, touches no other entry: the entry keeps its value and
+// the reader says so.
 #pragma once
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -17,9 +27,14 @@ extern const char* const kSettingsFileName;
 // One entry of the file.
 class Setting {
  public:
-  // Reads the entry in its place. Text that fits no value leaves the variable
-  // as it was, unless the kind says otherwise.
-  virtual void readEntry(std::istream& in) const = 0;
+  // The text its line starts with, "Sound="; empty for an entry known by its
+  // place alone.
+  virtual const char* name() const = 0;
+  // Reads the entry from its line, without the line end; an empty text when
+  // the file has none. False when the line is not wholly one the entry takes:
+  // what does not fit leaves its variable as it was, unless the kind says
+  // otherwise.
+  virtual bool readEntry(const std::string& line) const = 0;
   // Writes the entry without its line end.
   virtual void writeEntry(std::ostream& out) const = 0;
   // The value a fresh install has.
@@ -57,14 +72,14 @@ struct SettingChoices {
   const SettingChoice<T>* withWord(const std::string& word) const;
 };
 
-// A named value, "TextureDetail=High": a line of its own, or one word among
-// the numbers. A value that is none of the choices is written as the default.
+// A named value, "TextureDetail=High", on a line of its own. A value that is
+// none of the choices is written as the default.
 template <typename T>
 class ChoiceSetting : public Setting {
  public:
   constexpr ChoiceSetting(const char* text, SettingChoices<T> choices, T defaultValue, T& variable)
       : text(text), choices(choices), defaultValue(defaultValue), variable(&variable) {}
-  // Read as one word among the numbers, not as a line.
+  // Read as a word: blanks around it on its line do not count.
   constexpr ChoiceSetting asWord() const {
     ChoiceSetting s = *this;
     s.wordOnly = true;
@@ -88,7 +103,8 @@ class ChoiceSetting : public Setting {
     s.followUp = follow;
     return s;
   }
-  void readEntry(std::istream& in) const override;
+  const char* name() const override;
+  bool readEntry(const std::string& line) const override;
   void writeEntry(std::ostream& out) const override;
   void applyDefault() const override;
 
@@ -121,7 +137,8 @@ class SizeSetting : public Setting {
                         int32_t& width, int32_t& height)
       : text(text), sizes(sizes), sizeCount(N), defaultIndex(defaultIndex), index(&index), width(&width),
         height(&height) {}
-  void readEntry(std::istream& in) const override;
+  const char* name() const override;
+  bool readEntry(const std::string& line) const override;
   void writeEntry(std::ostream& out) const override;
   void applyDefault() const override;
 
@@ -142,7 +159,8 @@ class LevelSetting : public Setting {
  public:
   constexpr LevelSetting(const char* text, int32_t top, int32_t defaultValue, std::atomic<int32_t>& variable)
       : text(text), top(top), defaultValue(defaultValue), variable(&variable) {}
-  void readEntry(std::istream& in) const override;
+  const char* name() const override;
+  bool readEntry(const std::string& line) const override;
   void writeEntry(std::ostream& out) const override;
   void applyDefault() const override;
 
@@ -162,7 +180,8 @@ class DeviceSetting : public Setting {
   // name stays with this one, and the earlier is left with none.
   constexpr DeviceSetting(const char* text, int32_t player, int32_t& device, int32_t* earlier = nullptr)
       : text(text), player(player), device(&device), earlier(earlier) {}
-  void readEntry(std::istream& in) const override;
+  const char* name() const override;
+  bool readEntry(const std::string& line) const override;
   void writeEntry(std::ostream& out) const override;
   void applyDefault() const override;
 
@@ -173,13 +192,16 @@ class DeviceSetting : public Setting {
   int32_t* earlier;
 };
 
-// A row of numbers, each kept when it lies in the range.
+// A row of numbers, known by its place. A row of the wrong length, or with a
+// word that is no number, is not read; each number of a row that is read is
+// kept when it lies in the range.
 class NumbersSetting : public Setting {
  public:
   template <size_t N>
   constexpr NumbersSetting(int32_t* const (&variables)[N], const int32_t (&defaults)[N], int32_t low, int32_t high)
       : variables(variables), defaults(defaults), count(N), low(low), high(high) {}
-  void readEntry(std::istream& in) const override;
+  const char* name() const override;
+  bool readEntry(const std::string& line) const override;
   void writeEntry(std::ostream& out) const override;
   void applyDefault() const override;
 
@@ -190,14 +212,15 @@ class NumbersSetting : public Setting {
   int32_t low, high;
 };
 
-// A count, then that many numbers in the range; those beyond the capacity
-// are read past but not kept. A fresh install has none.
+// A count, then that many numbers in the range, known by its place; those
+// beyond the capacity are read past but not kept. A fresh install has none.
 class CountedSetting : public Setting {
  public:
   template <size_t N>
   constexpr CountedSetting(int32_t (&values)[N], int32_t& length, int32_t low, int32_t high)
       : values(values), capacity(N), length(&length), low(low), high(high) {}
-  void readEntry(std::istream& in) const override;
+  const char* name() const override;
+  bool readEntry(const std::string& line) const override;
   void writeEntry(std::ostream& out) const override;
   void applyDefault() const override;
 
@@ -211,14 +234,18 @@ class CountedSetting : public Setting {
 // Sets the default key bindings, then reads the file; a missing file is
 // written with the current values.
 void loadSettings(const SettingsTable& table);
-// Writes the file through a temporary beside it, so a failed write leaves the
-// old file whole; a failure is reported on standard error.
-void saveSettings(const SettingsTable& table);
+// Writes the file through a temporary beside it, flushed to the disk before
+// it takes the file's place, so a failed write or a crash leaves the old file
+// whole; false, with the reason on standard error, when it failed.
+bool saveSettings(const SettingsTable& table);
 // Every entry at its fresh install's value.
 void applySettingDefaults(const SettingsTable& table);
 
-// The readers and writers behind them, on any stream or path.
-void readSettings(std::istream& in, const SettingsTable& table);
+// The readers and writers behind them, on any stream or path. The reader
+// gives one note for each line it passed over or could not take whole, and
+// for each entry the file has no line for; the loader prints them on
+// standard error.
+std::vector<std::string> readSettings(std::istream& in, const SettingsTable& table);
 void writeSettings(std::ostream& out, const SettingsTable& table);
 bool loadSettingsFrom(const char* path, const SettingsTable& table);
 bool saveSettingsTo(const char* path, const SettingsTable& table);

@@ -100,6 +100,7 @@ bool settleFullscreenMode(bool ask) {
                  windowWidth, windowHeight);
     fullscreen = 0;
     windowed = 1;
+    videoFallbackNotice = VF_FULLSCREEN_REFUSED;
     return true;
   }
   if (sysAskYesNo("The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
@@ -234,6 +235,19 @@ bool recreateWindowIfRequested() {
   if (!recreateWindow()) return false;
   rememberWorkingVideo();
   return true;
+}
+
+const char* videoFallbackText() {
+  static char text[96];
+  switch (videoFallbackNotice) {
+    case VF_RESTORED: return "The display refused those settings: the last working ones are back";
+    case VF_AA_REFUSED: return "The display refused that antialiasing: it is off";
+    case VF_FULLSCREEN_REFUSED:
+      std::snprintf(text, sizeof text, "The display has no fullscreen mode of %dx%d: the game stays in a window",
+                    static_cast<int>(windowWidth), static_cast<int>(windowHeight));
+      return text;
+    default: return nullptr;
+  }
 }
 
 void resizeGLScene(int width, int height) {

@@ -35,8 +35,11 @@ enum VideoFallback {
   VF_NONE = 0,
   VF_RESTORED = 1,     // the new window failed: the last working settings are back
   VF_AA_REFUSED = 2,   // the multisample count was refused: the window has none
+  VF_FULLSCREEN_REFUSED = 3,  // the display has no fullscreen mode of that size: the window is windowed
 };
 extern int32_t videoFallbackNotice;
+// What the notice tells the player; null for none.
+const char* videoFallbackText();
 
 bool createGLWindow();
 void destroyGLWindow();

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
+
 #include "core/game_state.h"
 #include "platform/window.h"
 #include "render/layout.h"
@@ -13,6 +15,11 @@ float cloudScrollV = 0.0f;
 BackdropVertex cloudQuad[4];
 
 namespace {
+
+// The texture repeats across the square, and the second unit takes 0.9 of U
+// and 0.75 of V: shifting U by 10 and V by 4 moves both units by whole repeats.
+constexpr float kCloudPeriodU = 10.0f;
+constexpr float kCloudPeriodV = 4.0f;
 
 bool cloudLayerShown() { return clouds != CL_OFF && clouds != CL_STATIC; }
 
@@ -67,6 +74,10 @@ void scrollClouds(float dt) {
     cloudScrollU += 0.0125f * dt * scrollSpeed;
     cloudScrollV -= 0.005f * dt;
   }
+  // Kept within one period of both units' patterns, where a float still takes
+  // each frame's small step whole, however long the game runs.
+  cloudScrollU = std::fmod(cloudScrollU, kCloudPeriodU);
+  cloudScrollV = std::fmod(cloudScrollV, kCloudPeriodV);
 }
 
 void drawClouds() {

@@ -9,8 +9,8 @@
 enum CloudSetting { CL_OFF = -1, CL_STATIC = 0, CL_MOVING_LOW = 1, CL_MOVING_HIGH = 2 };
 extern int32_t clouds;
 
-extern float cloudScrollU;  // texture offset along the first axis; grows
-extern float cloudScrollV;  // texture offset along the second axis; falls
+extern float cloudScrollU;  // texture offset along the first axis; grows, kept below 10
+extern float cloudScrollV;  // texture offset along the second axis; falls, kept above -4
 extern BackdropVertex cloudQuad[4];
 
 // The square's side in world units, and how often the texture repeats across it.

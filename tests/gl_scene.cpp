@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <new>
 
 #include "game/dispatch.h"
 #include "platform/window.h"
@@ -59,6 +60,17 @@ bool startPlayScene() {
   playerMng.players[0].meshesDirty = 1;
   drawPlayerShips();
   return true;
+}
+
+void resetShips() {
+  if (!playerMng.players) initPlayerMng();
+  for (int i = 0; i < 2; ++i) {
+    PlayerObj& ship = playerMng.players[i];
+    ship.~PlayerObj();
+    new (&ship) PlayerObj();
+    ship.shotMeshes = playerMng.shotMeshes;
+    ship.shotGlowMeshes = playerMng.glowMeshes;
+  }
 }
 
 void makeSolidTexture(int slot, uint8_t r, uint8_t g, uint8_t b) {

@@ -22,6 +22,10 @@ void clearToBlack();
 // view extent that culled drawing tests against. False where GL start-up fails.
 bool startPlayScene();
 
+// The game's two ship records as a new process has them, where they are: the
+// HUD, the enemies and the boss keep pointers into them from one test to the next.
+void resetShips();
+
 // A 4 x 4 texture of one colour in a slot of the game's texture table.
 void makeSolidTexture(int slot, uint8_t r, uint8_t g, uint8_t b);
 void deleteSolidTexture(int slot);

@@ -20,7 +20,7 @@ class GlEnvironment : public ::testing::Environment {
     registerWorldDisplayLists();
     registerContextContents();
     connectScreensToPlay();
-    ASSERT_EQ(sysCreateWindow("Nyxarion 2 test", kGlTestWidth, kGlTestHeight, false, SysPixelFormat()), SWR_OK);
+    ASSERT_TRUE(openTestWindow());
   }
   void TearDown() override {
     sysReleaseContext();
@@ -29,6 +29,10 @@ class GlEnvironment : public ::testing::Environment {
 };
 
 }  // namespace
+
+bool openTestWindow() {
+  return sysCreateWindow("Nyxarion 2 test", kGlTestWidth, kGlTestHeight, false, SysPixelFormat()) == SWR_OK;
+}
 
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);

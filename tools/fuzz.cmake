@@ -1,6 +1,7 @@
 # libFuzzer targets (Clang only): the enemy and cutscene script readers, the server's reading
-# of a client message and the client's reading of a server message. The network
-# targets link the whole game library, built here with the same sanitizers.
+# of what a client sends and the client's reading of what a server sends, each a byte
+# stream cut into receives and framed by net/message_stream as the game reads it. The
+# network targets link the whole game library, built here with the same sanitizers.
 #   cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DNX2_FUZZ=ON
 #   cmake --build build-fuzz --target nx2_fuzz_scripts nx2_fuzz_net_server nx2_fuzz_net_client
 #   build-fuzz/nx2_fuzz_net_client -max_total_time=600

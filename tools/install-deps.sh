@@ -6,11 +6,11 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libepoxy-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl1-mesa-dev
   libfreetype-dev fonts-dejavu-core libpng-dev zlib1g-dev
-  libopenal-dev libalut-dev libvorbis-dev libasound2-dev
+  libopenal-dev libalut-dev libvorbis-dev libasound2-dev libx11-dev
   libgtest-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xauth xfonts-base libx11-dev libxdamage1 iproute2 jwm xdotool wmctrl x11-utils imagemagick sox libsox-fmt-all vorbis-tools curl tesseract-ocr tesseract-ocr-eng python3 clang libclang-rt-14-dev)
+  packages+=(xvfb xauth xfonts-base libxdamage1 iproute2 nftables jwm xdotool wmctrl x11-utils imagemagick sox libsox-fmt-all vorbis-tools curl tesseract-ocr tesseract-ocr-eng python3 clang libclang-rt-14-dev)
 elif [ "${1:-}" = "--play" ]; then
   packages+=(xvfb xauth xfonts-base curl)
 fi

@@ -29,7 +29,7 @@ struct SkinEntry {
   int32_t explosionKind;
 };
 
-const SkinEntry kSkins[13] = {
+const SkinEntry kSkins[kSkinCount] = {
     {TEX_ENEMYA, 1},     {TEX_ENEMYB, 2},     {TEX_ENEMYC, 3},     {TEX_ENEMYC2, 3},    {TEX_ENEMYA2, 1},
     {TEX_BIG_ENEMY1, 1}, {TEX_BIG_ENEMY2, 3}, {TEX_BIG_ENEMY3, 2}, {TEX_BIG_ENEMY4, 3}, {TEX_BIG_ENEMY5, 3},
     {TEX_BIG_ENEMY6, 1}, {TEX_BIG_ENEMY7, 3}, {TEX_BIG_ENEMY8, 2},
@@ -91,11 +91,13 @@ void drawModel(int32_t model, float size, float x, float y, float z, bool culled
   glPopMatrix();
 }
 
+bool isSkin(int32_t skin) { return skin >= 1 && skin <= kSkinCount; }
+
 }  // namespace
 
-int skinTextureSlot(int32_t skin) { return (skin >= 1 && skin <= 13) ? kSkins[skin - 1].slot : -1; }
+int skinTextureSlot(int32_t skin) { return isSkin(skin) ? kSkins[skin - 1].slot : -1; }
 
-int32_t skinExplosionKind(int32_t skin) { return (skin >= 1 && skin <= 13) ? kSkins[skin - 1].explosionKind : 3; }
+int32_t skinExplosionKind(int32_t skin) { return isSkin(skin) ? kSkins[skin - 1].explosionKind : 3; }
 
 bool skinHasImage(int32_t skin) {
   const int slot = skinTextureSlot(skin);

@@ -26,8 +26,10 @@ enum EnemySkin {
   ES_BIG_ENEMY7 = 12,
   ES_BIG_ENEMY8 = 13,
 };
+// Skins run from 1 to this.
+constexpr int32_t kSkinCount = ES_BIG_ENEMY8;
 
-// The texture slot of a skin, or -1 for a skin outside 1 to 13 (no texture).
+// The texture slot of a skin, or -1 for a skin outside 1 to kSkinCount (no texture).
 int skinTextureSlot(int32_t skin);
 // Explosion kind of a skin: 1 green, 2 grey, 3 red.
 int32_t skinExplosionKind(int32_t skin);

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "audio/sound.h"
+#include "core/clamp.h"
+#include "world/enemy_manager.h"
 #include "world/game_setup.h"
 
 namespace {
@@ -254,7 +256,9 @@ EnemyDef* readEnemyDefinitions(const std::string& folder, ScriptNotes* notes) {
     def->survivesRam = v[6].i;
     def->hitScore = v[7].f;
     def->killScore = v[8].f;
-    def->modelIndex = v[9].i;
+    // Every index below 1 means no model and every one past the slots the hull:
+    // the bounds keep each meaning, and the model variant (index - 1) in range.
+    def->modelIndex = clampInt(v[9].i, 0, kEnemyModelSlots + 1);
     def->skin = v[10].i;
     def->size = v[11].f;
     if (last)

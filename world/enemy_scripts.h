@@ -46,7 +46,7 @@ struct EnemyDef {
   int32_t survivesRam = 0;
   float hitScore = 0.0f;
   float killScore = 0.0f;
-  int32_t modelIndex = 0;  // 1 to 20; 21 and more the first player's hull
+  int32_t modelIndex = 0;  // 1 to 20; 21 the first player's hull; 0 none (read bounded to 0..21)
   int32_t skin = 0;        // EnemySkin
   float size = 0.0f;
 };

@@ -13,6 +13,7 @@
 #include "render/textures.h"
 #include "world/cutscenes.h"
 #include "world/game_setup.h"
+#include "world/ship_effects.h"
 
 PlayerMng playerMng;
 float playerSpeedFactor = 1.0f;
@@ -193,6 +194,7 @@ PlayerObj::~PlayerObj() {
     delete debris;
     debris = following;
   }
+  clearExhaustTrail(*this);
   delete hitFlash;
 }
 

@@ -31,6 +31,7 @@
 
 void (*newRunHook)() = nullptr;
 void (*continuePromptHook)() = nullptr;
+void (*progressRaisedHook)() = nullptr;
 int32_t unlockNotice = 0;
 int32_t unlockProgress[3] = {-1, 0, 0};
 float stageIntroTimer = 0.0f;
@@ -112,6 +113,7 @@ void checkTrainingUnlock() {
   if (!beaten) return;
   *progress = 1;
   unlockNotice = 2 * gameMode - 1;
+  if (progressRaisedHook) progressRaisedHook();
 }
 
 void giveClassicRewards() {
@@ -220,6 +222,7 @@ void checkUnlock() {
     // Each mode has a notice for Training and for Pilot; beating Veteran (a
     // client can play it before it is unlocked here) would name another mode's.
     if (difficulty < DIFF_VETERAN) unlockNotice = 2 * gameMode - 1 + difficulty;
+    if (progressRaisedHook) progressRaisedHook();
   }
 }
 

@@ -17,6 +17,8 @@ constexpr float kIntroShipX = -8.0f;
 // the continue prompt that the intro of a Classic B wave ends in.
 extern void (*newRunHook)();
 extern void (*continuePromptHook)();
+// Called when a mode's progress is raised (the front end saves it at once).
+extern void (*progressRaisedHook)();
 
 // 1..6 asks the HUD for the unlock banner (7..12 once it showed).
 extern int32_t unlockNotice;

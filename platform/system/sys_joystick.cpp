@@ -14,7 +14,8 @@ bool sysStartJoysticks() {
   // Both players may steer while another window has the focus.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
-    std::fprintf(stderr, "nyxarion2: the joystick system could not start: %s\n", SDL_GetError());
+    std::fprintf(stderr, "nyxarion2: the joystick system could not start (%s); playing without joysticks\n",
+                 SDL_GetError());
     return false;
   }
   // The game reads state, not events: with joystick events off SDL no longer
@@ -45,8 +46,8 @@ bool sysEnumJoysticks(bool (*found)(const SysJoystickId& id, const char* name, v
 SysJoystick* sysOpenJoystick(const SysJoystickId& id) {
   SDL_Joystick* device = SDL_JoystickOpen(id.deviceIndex);
   if (!device) {
-    std::fprintf(stderr, "nyxarion2: joystick %d could not be opened: %s\n", id.deviceIndex + 1,
-                 SDL_GetError());
+    std::fprintf(stderr, "nyxarion2: joystick %d could not be opened (%s); playing on without it\n",
+                 id.deviceIndex + 1, SDL_GetError());
     return nullptr;
   }
   SysJoystick* stick = new SysJoystick;

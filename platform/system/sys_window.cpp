@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/system/sys_session.h"
+
 namespace {
 
 SDL_Window* window = nullptr;
@@ -11,6 +13,7 @@ SDL_GLContext context = nullptr;
 bool windowFullscreen = false;
 bool altTabRegistered = false;
 bool cursorShown = true;
+bool hangUpDelivered = false;
 
 constexpr int kHotkeyAltEnter = 123;
 constexpr int kHotkeyAltTab = 124;
@@ -152,8 +155,22 @@ bool sysStartVideo() {
     std::fprintf(stderr, "nyxarion2: video system failed to start: %s\n", SDL_GetError());
     return false;
   }
+  sysWatchDisplay();  // after the video system's own handlers
   return true;
 }
+
+namespace {
+
+// A hang-up is a quit, as SIGTERM is for the video system: delivered once.
+bool takeHangUp(SysEvent& event) {
+  if (hangUpDelivered || !sysHangUpReceived()) return false;
+  hangUpDelivered = true;
+  event = SysEvent();
+  event.type = SE_QUIT;
+  return true;
+}
+
+}  // namespace
 
 bool sysFullscreenModeAvailable(int width, int height) {
   SDL_DisplayMode mode;
@@ -186,6 +203,7 @@ SysWindowResult sysCreateWindow(const char* title, int width, int height, bool f
     return SWR_MAKE_CURRENT_FAILED;
   }
   SDL_ShowCursor(cursorShown ? SDL_ENABLE : SDL_DISABLE);
+  sysWatchDisplay();  // again, in case the window's set-up put another handler in place
   return SWR_OK;
 }
 
@@ -265,6 +283,7 @@ void sysInhibitScreensaver() {
 }
 
 bool sysPollEvent(SysEvent& event) {
+  if (takeHangUp(event)) return true;
   SDL_Event in;
   while (SDL_PollEvent(&in)) {
     if (translate(in, event)) return true;
@@ -273,6 +292,7 @@ bool sysPollEvent(SysEvent& event) {
 }
 
 bool sysWaitEvent(SysEvent& event, int timeoutMs) {
+  if (takeHangUp(event)) return true;
   SDL_Event in;
   if (!SDL_WaitEventTimeout(&in, timeoutMs)) return false;
   if (translate(in, event)) return true;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A Classic A run on Training left to die reaches the game-over screen; the
-# initials typed with the keys land in nx2hiscores.dat after a clean exit.
+# initials typed with the keys land in nx2hiscores.dat when the entry ends,
+# before any exit.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
@@ -30,7 +31,15 @@ hold Return                      # the last Fire ends the entry
 wait_text 'try again' 20 || fail "no game-over menu: $(cat "$WORK/text.txt")"
 grep -q 'upload score' "$WORK/text.txt" || fail "no upload row"
 
-quit_cleanly 60
+# The row is on the disk from the end of the entry: a kill that saves
+# nothing keeps it. The sanitized run (GAME_EXIT=clean) quits from the menu
+# instead, so the leak check at the game's exit runs too.
+if [ "${GAME_EXIT:-kill}" = clean ]; then
+  quit_cleanly 120
+else
+  kill -9 "$GAME_PID"
+  wait_exit 30
+fi
 first=$(head -n1 "$GAME/nx2hiscores.dat" | tr -d '\r')
 case "$first" in
   "2 3 4 "*) ;;

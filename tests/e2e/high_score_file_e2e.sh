@@ -41,7 +41,8 @@ for signal in TERM INT; do
   [ "$(head -n1 "$SCORES" | tr -d '\r')" = "1 2 3 4321 5 7" ] || fail "the score did not survive SIG$signal"
 done
 
-# A file cut short: kept as nx2hiscores.dat.damaged, the new file whole.
+# A file cut short: kept as nx2hiscores.dat.damaged, the new file whole, with
+# the default rows where the old one had none.
 head -n 25 "$SCORES" >"$WORK/cut.dat"
 printf '4 1' >>"$WORK/cut.dat"
 cp "$WORK/cut.dat" "$SCORES"
@@ -49,6 +50,21 @@ run_and_end close
 whole_file
 cmp -s "$WORK/cut.dat" "$SCORES.damaged" || fail "the damaged file was not kept"
 [ "$(head -n1 "$SCORES" | tr -d '\r')" = "1 2 3 4321 5 7" ] || fail "the readable part was lost"
-[ "$(sed -n 34p "$SCORES" | tr -d '\r')" = "0 0 0 0 0 0" ] || fail "the unread part is not zero: $(sed -n 34p "$SCORES")"
-[ ! -e "$SCORES.tmp" ] || fail "a temporary file was left behind"
+for line in 26 34 428; do  # the row cut short, and rows never reached: the default row
+  [ "$(sed -n ${line}p "$SCORES" | tr -d '\r')" = "14 24 29 0 2 1" ] ||
+    fail "line $line of the unread part is not the default row: $(sed -n ${line}p "$SCORES")"
+done
+! ls "$GAME" | grep -q '\.tmp' || fail "a temporary file was left behind: $(ls "$GAME")"
+
+# A whole file with a row the game never writes: the row gives way (the rows
+# below move up, the default row fills the end) and the file is kept aside.
+rm -f "$SCORES.damaged"
+sed -i '2s/.*/1 1 1 -2147483648 2 2147483647\r/;3s/.*/5 6 7 300 1 2\r/' "$SCORES"
+cp "$SCORES" "$WORK/extreme.dat"
+run_and_end close
+whole_file
+cmp -s "$WORK/extreme.dat" "$SCORES.damaged" || fail "the file with values out of range was not kept"
+[ "$(sed -n 2p "$SCORES" | tr -d '\r')" = "5 6 7 300 1 2" ] || fail "line 2 is $(sed -n 2p "$SCORES")"
+[ "$(sed -n 10p "$SCORES" | tr -d '\r')" = "14 24 29 0 2 1" ] || fail "line 10 is $(sed -n 10p "$SCORES")"
+if grep -q -- '-2147483648' "$SCORES"; then fail "the row out of range was written back"; fi
 echo "high-score file: ok"

@@ -68,8 +68,8 @@ simple_pictures() {
 
 # Both games run at the test's own priority. Each holds the world for a whole
 # pass of a frame between its network thread's turns, and a peer that sends
-# nothing for 8 s is gone: below the test's priority, beside a second copy of
-# the suite, the server found its client silent that long over the crowd.
+# nothing for 25 s is gone: below the test's priority, beside a second copy
+# of the suite, the server once found its client silent for 8 s over the crowd.
 GAME_NICE=0
 
 start_sides

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window opens as the settings say, Alt+Enter re-creates it in the other
-# mode, and closing it saves that mode and ends the program with status 0. A
-# window larger than the desktop gets a picture that fits it.
+# mode (or says on screen that the display lacks it), and closing it saves
+# that mode and ends the program with status 0. A window larger than the
+# desktop gets a picture that fits it.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
@@ -14,6 +15,26 @@ win=$(wait_window) || fail "no window"
 [ "$(window_size "$win")" = "800x600" ] || fail "windowed size is $(window_size "$win")"
 quit_cleanly
 [ "$(settings_line 3)" = "Fullscreen=No" ] || fail "saved $(settings_line 3)"
+
+# Alt+Enter to a fullscreen size the display lacks (it has its own alone):
+# the game stays in a window and tells the player so in its message lines.
+start_game
+win=$(wait_window) || fail "no window"
+xdotool key --window "$win" alt+Return
+now=$(wait_new_window "$win") || fail "Alt+Enter did not re-create the window"
+[ "$(window_size "$now")" = "800x600" ] || fail "after a refused fullscreen the size is $(window_size "$now")"
+# The message line is small in a window this size and OCR reads it poorly:
+# its yellow where the first line goes, and one word of it read from the
+# same screenshot (the line shows for five seconds).
+message_told() {
+  screen_has 'r>0.75 && g>0.75 && b<0.3' 760x30+20+100 150 || return 1
+  OCR_COLOURS='rgb(255,255,0)' OCR_SCALE=400% image_text "$WORK/pixels.png" 760x40+20+95 >"$WORK/text.txt"
+  { echo "== $SECONDS s, the message line reads:"; cat "$WORK/text.txt"; } >>"$WORK/ocr.log"
+  grep -q 'stays' "$WORK/text.txt"
+}
+poll 20 message_told || fail "the refused fullscreen mode was not told on screen"
+quit_cleanly
+[ "$(settings_line 3)" = "Fullscreen=No" ] || fail "after a refused fullscreen saved $(settings_line 3)"
 
 # Windowed to fullscreen and back by Alt+Enter; the last mode is saved.
 set_setting_line 1 "Resolution=1024x768"

@@ -179,6 +179,7 @@ TEST_F(ControlsScreenTest, VirtualJoysticksAreTheDevicesOnOffer) {
     EXPECT_EQ(seen, expected);
   }
   while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+  ASSERT_TRUE(initJoysticks());  // closes the ones opened above
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 

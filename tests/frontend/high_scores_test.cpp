@@ -1,8 +1,10 @@
+#include <iterator>
 #include <sstream>
 #include <vector>
 
 #include "frontend/high_score_screen.h"
 #include "frontend/high_scores.h"
+#include "platform/system/sys_file.h"
 #include "score_fixture.h"
 
 namespace {
@@ -89,7 +91,7 @@ TEST_F(HighScoreFile, MissingFileGivesDefaultsAndSavesFourHundredTwentyNineLines
   EXPECT_EQ(lines[0], "14 24 29 0 2 1");
   EXPECT_EQ(lines[10], "");
   EXPECT_EQ(text.find('\n') , text.find("\r\n") + 1);
-  EXPECT_FALSE(std::filesystem::exists(std::string(kHighScoreFileName) + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kHighScoreFileName)));
 }
 
 TEST_F(HighScoreFile, RoundTripKeepsEveryTableButFifteen) {
@@ -122,12 +124,11 @@ TEST_F(HighScoreFile, BareLineFeedsAndAnyWhitespaceReadTheSame) {
   EXPECT_EQ(highScores[39].entries[9].stage, 48);
 }
 
-TEST_F(HighScoreFile, TruncatedFileLeavesTheRestZeroAndIsKeptOnSave) {
+TEST_F(HighScoreFile, FileCutShortGetsDefaultRowsAndIsKeptAsideOnSave) {
   fillDistinct();
   ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
-  const std::string text = readWholeFile(kHighScoreFileName);
+  const std::vector<std::string> lines = fileLines(readWholeFile(kHighScoreFileName));
   // Three tables and the first two numbers of the fourth table's first line.
-  const std::vector<std::string> lines = fileLines(text);
   std::string cut;
   for (int i = 0; i < 33; ++i) cut += lines[i] + "\r\n";
   cut += "4 1";
@@ -135,41 +136,121 @@ TEST_F(HighScoreFile, TruncatedFileLeavesTheRestZeroAndIsKeptOnSave) {
   for (HiScoreTable& t : highScores) t = HiScoreTable();
   EXPECT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_PARTIAL);
   EXPECT_EQ(highScores[2].entries[9].score, 2009);
-  EXPECT_EQ(highScores[3].entries[0].letters[0], 4);
-  EXPECT_EQ(highScores[3].entries[0].letters[1], 1);
-  EXPECT_EQ(highScores[3].entries[0].letters[2], 0);
-  EXPECT_EQ(highScores[3].entries[0].score, 0);
-  EXPECT_EQ(highScores[39].entries[0].stage, 0);
   ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
   EXPECT_EQ(readWholeFile(std::string(kHighScoreFileName) + ".damaged"), cut);
   const std::vector<std::string> written = fileLines(readWholeFile(kHighScoreFileName));
   ASSERT_EQ(written.size(), 429u);
-  EXPECT_EQ(written[33], "4 1 0 0 0 0");
-  EXPECT_EQ(written[44], "0 0 0 0 0 0");
+  EXPECT_EQ(written[32], lines[32]);
+  EXPECT_EQ(written[33], "14 24 29 0 2 1");  // the row cut short
+  EXPECT_EQ(written[427], "14 24 29 0 2 1");
+  // A file read whole and sound is not kept aside again.
+  EXPECT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
+  std::filesystem::remove(std::string(kHighScoreFileName) + ".damaged");
+  ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+  EXPECT_FALSE(std::filesystem::exists(std::string(kHighScoreFileName) + ".damaged"));
 }
 
-TEST_F(HighScoreFile, NumbersOutOfRangeOrNotNumbersStopTheRead) {
-  struct Case {
-    const char* line;
-    int32_t letters0, score;
+TEST_F(HighScoreFile, DamagedAndExtremeFiles) {
+  fillDistinct();
+  ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+  const std::string whole = readWholeFile(kHighScoreFileName);
+  const std::vector<std::string> lines = fileLines(whole);
+  constexpr int kTable1 = 11;  // file line of table 1's first row
+  // The file with fields of table 1's rows replaced: {row, field, text}.
+  struct Edit {
+    int row, field;
+    const char* text;
   };
-  // The first line of table 0, then nothing: what reaches the first entry.
+  auto edited = [&lines](std::vector<Edit> edits) {
+    std::vector<std::string> out = lines;
+    for (const Edit& e : edits) {
+      std::istringstream in(out[kTable1 + e.row]);
+      std::vector<std::string> fields((std::istream_iterator<std::string>(in)), std::istream_iterator<std::string>());
+      fields[e.field] = e.text;
+      std::string line;
+      for (const std::string& f : fields) line += (line.empty() ? "" : " ") + f;
+      out[kTable1 + e.row] = line;
+    }
+    std::string text;
+    for (const std::string& l : out) text += l + "\r\n";
+    return text;
+  };
+  constexpr int D = -1;  // a default row
+  // Fields: 0 to 2 letters, 3 score, 4 ship class, 5 stage.
+  struct Case {
+    const char* what;
+    std::string text;
+    HiScoreLoad result;
+    int32_t table1[kHiScoreRows];  // the score in each row of table 1, or D
+    bool lastTableRead;             // table 39 as written, else all defaults
+  };
   const Case cases[] = {
-      {"1 2 3 2147483648 2 1", 1, 0},  // too large for the field: not saturated
-      {"1 2 3 -2147483649 2 1", 1, 0},
-      {"1 2 3 2147483647 2 1", 1, 2147483647},
-      {"1 2 3 -50 2 1", 1, -50},
-      {"99999999999 2 3 5 2 1", 0, 0},
-      {"1 2 3 x5 2 1", 1, 0},
-      {"1 2 3 12abc 2 1", 1, 12},  // a number ends where its digits end
+      {"150 bytes kept", whole.substr(0, 150), HL_PARTIAL, {D, D, D, D, D, D, D, D, D, D}, false},
+      {"cut after a row", whole.substr(0, whole.find("2 4 63")), HL_PARTIAL,
+       {1000, 1001, 1002, D, D, D, D, D, D, D}, false},
+      {"empty", "", HL_PARTIAL, {D, D, D, D, D, D, D, D, D, D}, false},
+      {"text for a score", edited({{3, 3, "x5"}}), HL_PARTIAL, {1000, 1001, 1002, D, D, D, D, D, D, D}, false},
+      {"digits run into text", edited({{3, 3, "12abc"}}), HL_PARTIAL, {1000, 1001, 1002, D, D, D, D, D, D, D},
+       false},
+      {"lowest score", edited({{3, 3, "-2147483648"}}), HL_UNSOUND_ROWS,
+       {1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, D}, true},
+      {"negative score", edited({{3, 3, "-50"}}), HL_UNSOUND_ROWS,
+       {1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, D}, true},
+      {"highest stage", edited({{3, 5, "2147483647"}}), HL_UNSOUND_ROWS,
+       {1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, D}, true},
+      {"stage past 9999", edited({{3, 5, "10000"}}), HL_UNSOUND_ROWS,
+       {1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, D}, true},
+      {"letter past the alphabet", edited({{3, 1, "64"}}), HL_UNSOUND_ROWS,
+       {1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, D}, true},
+      {"negative letter", edited({{3, 2, "-1"}}), HL_UNSOUND_ROWS,
+       {1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, D}, true},
+      {"ship class 7", edited({{3, 4, "7"}}), HL_UNSOUND_ROWS,
+       {1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, D}, true},
+      {"a huge number: skipped, the reading goes on", edited({{3, 3, "99999999999999999999999"}}), HL_UNSOUND_ROWS,
+       {1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1009, D}, true},
+      {"just beyond int32", edited({{0, 0, "2147483648"}, {9, 3, "-2147483649"}}), HL_UNSOUND_ROWS,
+       {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, D, D}, true},
+      {"every limit the game can write", edited({{3, 0, "0"}, {3, 1, "63"}, {3, 3, "2147483647"}, {3, 4, "6"},
+                                                 {3, 5, "9999"}, {4, 5, "0"}}),
+       HL_COMPLETE, {1000, 1001, 1002, 2147483647, 1004, 1005, 1006, 1007, 1008, 1009}, true},
+  };
+  const HiScoreEntry fallback = {0, {14, 24, 29}, 2, 1};
+  auto same = [](const HiScoreEntry& a, const HiScoreEntry& b) {
+    return a.score == b.score && a.letters[0] == b.letters[0] && a.letters[1] == b.letters[1] &&
+           a.letters[2] == b.letters[2] && a.shipClass == b.shipClass && a.stage == b.stage;
   };
   for (const Case& c : cases) {
-    writeWholeFile(kHighScoreFileName, c.line);
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(std::string(kHighScoreFileName) + ".damaged");
+    writeWholeFile(kHighScoreFileName, c.text);
     for (HiScoreTable& t : highScores) t = HiScoreTable();
-    EXPECT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_PARTIAL) << c.line;
-    EXPECT_EQ(highScores[0].entries[0].letters[0], c.letters0) << c.line;
-    EXPECT_EQ(highScores[0].entries[0].score, c.score) << c.line;
-    EXPECT_EQ(highScores[0].entries[1].letters[0], 0) << c.line;
+    EXPECT_EQ(loadHighScoresFrom(kHighScoreFileName), c.result);
+    for (int i = 0; i < kHiScoreRows; ++i) {
+      const HiScoreEntry& e = highScores[1].entries[i];
+      if (c.table1[i] == D) {
+        EXPECT_TRUE(same(e, fallback)) << "row " << i << " score " << e.score;
+      } else {
+        EXPECT_EQ(e.score, c.table1[i]) << "row " << i;
+      }
+    }
+    const HiScoreEntry& last = highScores[39].entries[9];
+    EXPECT_TRUE(same(last, c.lastTableRead ? HiScoreEntry{39009, {40, 10, 63}, 2, 48} : fallback)) << last.score;
+    // Whatever the file held, no row is drawn with a value the game never writes.
+    for (int t = 0; t < kScoreCategories; ++t) {
+      for (const HiScoreEntry& e : highScores[t].entries) {
+        EXPECT_TRUE(e.score >= 0 && e.stage >= 0 && e.stage <= 9999 && e.shipClass >= 0 && e.shipClass <= 6 &&
+                    e.letters[0] >= 0 && e.letters[0] <= 63 && e.letters[1] >= 0 && e.letters[1] <= 63 &&
+                    e.letters[2] >= 0 && e.letters[2] <= 63)
+            << "table " << t;
+      }
+    }
+    // The file is kept aside unless it was read whole and sound.
+    ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+    const std::string kept = std::string(kHighScoreFileName) + ".damaged";
+    EXPECT_EQ(std::filesystem::exists(kept), c.result != HL_COMPLETE);
+    if (c.result != HL_COMPLETE) {
+      EXPECT_EQ(readWholeFile(kept), c.text);
+    }
   }
 }
 
@@ -177,10 +258,18 @@ TEST_F(HighScoreFile, FailedSaveKeepsTheOldFileWhole) {
   fillDistinct();
   ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
   const std::string before = readWholeFile(kHighScoreFileName);
-  std::filesystem::create_directory(std::string(kHighScoreFileName) + ".tmp");
+  std::filesystem::create_directory(sysReplacementName(kHighScoreFileName));
   highScores[0].entries[0].score = 7;
   EXPECT_FALSE(saveHighScoresTo(kHighScoreFileName));
   EXPECT_EQ(readWholeFile(kHighScoreFileName), before);
+}
+
+TEST_F(HighScoreFile, ADamagedFileThatCannotBeKeptAsideStaysInPlace) {
+  writeWholeFile(kHighScoreFileName, "1 2");
+  ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_PARTIAL);
+  std::filesystem::create_directories(std::filesystem::path(std::string(kHighScoreFileName) + ".damaged") / "x");
+  EXPECT_FALSE(saveHighScoresTo(kHighScoreFileName));
+  EXPECT_EQ(readWholeFile(kHighScoreFileName), "1 2");
 }
 
 using Insertion = ScoreFolderTest;
@@ -208,6 +297,15 @@ TEST_F(Insertion, PlacesStrictlyAboveAndShiftsTheRest) {
   EXPECT_EQ(highScores[0].entries[9].score, 200);
   EXPECT_EQ(initialsPosition, 0);
   EXPECT_EQ(initialsLetter, 1);
+}
+
+TEST_F(Insertion, ScoreBeyondTheInt32RangeSaturates) {
+  for (HiScoreEntry& e : highScores[0].entries) e = {0, {14, 24, 29}, 2, 1};
+  scoreInsertPending = initialsEntryActive = 1;
+  insertRunScore(3e9f, 0, 1);  // possible only with edited data
+  EXPECT_EQ(initialsInsertIndex, 0);
+  EXPECT_EQ(highScores[0].entries[0].score, 2147483647);
+  EXPECT_EQ(highScores[0].entries[1].score, 0);
 }
 
 TEST_F(Insertion, CategoryOutsideTheTablesRecordsNothing) {

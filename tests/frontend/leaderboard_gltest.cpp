@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <thread>
 
 #include "frontend/game_over.h"
@@ -50,9 +49,7 @@ class LeaderboardPicture : public ScoreFolderTest {
     ScoreFolderTest::SetUp();
     // The client runs as Data/curl from the game's folder.
     std::filesystem::create_directory_symlink(previous / "Data", dir / "Data");
-    ships.reset(new PlayerObj[2]);
-    savedShips = playerMng.players;
-    playerMng.players = ships.get();
+    resetShips();
     resetInput();
     netMode = NM_OFF;
     gameMode = GM_ENHANCED;
@@ -71,7 +68,6 @@ class LeaderboardPicture : public ScoreFolderTest {
   }
   void TearDown() override {
     stopServer();
-    playerMng.players = savedShips;
     leaderboardConfig = {};
     ScoreFolderTest::TearDown();
   }
@@ -134,8 +130,6 @@ class LeaderboardPicture : public ScoreFolderTest {
   static bool yellow(Pixel p) { return p.r > 200 && p.g > 200 && p.b < 60; }
   static bool orange(Pixel p) { return p.r > 200 && p.g > 80 && p.g < 170 && p.b < 60; }
 
-  std::unique_ptr<PlayerObj[]> ships;
-  PlayerObj* savedShips = nullptr;
   SysProcess* server = nullptr;
 };
 

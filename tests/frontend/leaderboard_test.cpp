@@ -82,6 +82,15 @@ TEST_F(LeaderboardRequest, ScoreAndNamePieces) {
   playerMng.players[0].score = -42.7f;
   EXPECT_EQ(intToString(uploadScoreValue()), "-42");
   EXPECT_EQ(intToString(-2147483647 - 1), "-2147483648");
+  // Beyond the int32 range (edited data only) the score saturates.
+  playerMng.players[0].score = 3e9f;
+  EXPECT_EQ(uploadScoreValue(), 2147483647);
+  playerCount = 2;
+  playerMng.players[1].score = 3e9f;
+  EXPECT_EQ(uploadScoreValue(), 2147483647);
+  playerMng.players[0].score = playerMng.players[1].score = -3e9f;
+  EXPECT_EQ(uploadScoreValue(), -2147483647 - 1);
+  playerCount = 1;
   setName({1, 0, 64, 63});
   EXPECT_EQ(onlineNameText(), "A00z");
 }

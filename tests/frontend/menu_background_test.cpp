@@ -32,17 +32,31 @@ TEST(MenuBackgroundTest, SparksTurnEveryTwoUnitsAndDriftWithTheGlow) {
   }
 }
 
-TEST(MenuBackgroundTest, CycleStaysBelowSixAndTheScrollKeepsGrowing) {
+TEST(MenuBackgroundTest, CycleAndScrollStayWithinTheirPeriods) {
   initMenuBackground();
-  float lastScroll = 0.0f;
   for (int i = 0; i < 1000; ++i) {
+    const float before = menuBgScroll;
     animateMenuBackground(3.0f);
     EXPECT_GE(menuBgCycle, 0.0f);
     EXPECT_LE(menuBgCycle, kMenuBgCycleLength);
-    EXPECT_GT(menuBgScroll, lastScroll);
-    lastScroll = menuBgScroll;
+    EXPECT_GE(menuBgScroll, 0.0f);
+    EXPECT_LT(menuBgScroll, 1.0f);
+    // The texture repeats once a unit: the drift goes on by 0.06 a step.
+    const float step = menuBgScroll - before + (menuBgScroll < before ? 1.0f : 0.0f);
+    EXPECT_NEAR(step, 0.06f, 1e-5f) << "step " << i;
   }
-  EXPECT_NEAR(menuBgScroll, 60.0f, 1e-2f);
+}
+
+// A day at the title, at 60 frames a second: each frame still moves the band
+// by its own step, not by what a float far from zero can hold.
+TEST(MenuBackgroundTest, ADayAtTheMenuKeepsTheStepWhole) {
+  initMenuBackground();
+  for (int i = 0; i < 24 * 60 * 60 * 60; ++i) animateMenuBackground(1.0f);
+  const float before = menuBgScroll;
+  animateMenuBackground(1.0f);
+  const float step = menuBgScroll - before + (menuBgScroll < before ? 1.0f : 0.0f);
+  EXPECT_NEAR(step, 0.02f, 1e-6f);
+  EXPECT_EQ(menuBgVerts[kGlowBandFirst + 1].u, menuBgScroll + 1.0f);
 }
 
 }  // namespace

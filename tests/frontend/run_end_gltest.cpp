@@ -4,8 +4,6 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "core/game_state.h"
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
@@ -37,10 +35,8 @@ class RunEnd : public ::testing::Test {
   static void TearDownTestSuite() { deleteFonts(); }
 
   void SetUp() override {
-    savedShips = playerMng.players;
-    ships.reset(new PlayerObj[2]);
-    playerMng.players = ships.get();
-    ships[0].score = 120.0f;
+    resetShips();
+    playerMng.players[0].score = 120.0f;
     for (HiScoreTable& t : highScores) t = HiScoreTable();
     resetInput();
     netMode = NM_OFF;
@@ -64,7 +60,6 @@ class RunEnd : public ::testing::Test {
   }
   void TearDown() override {
     handleKeyMessage('Z', false);
-    playerMng.players = savedShips;
   }
 
   // Frames of the current screen with Fire held, the keyboard repeating it
@@ -94,9 +89,6 @@ class RunEnd : public ::testing::Test {
       default: break;
     }
   }
-
-  PlayerObj* savedShips = nullptr;
-  std::unique_ptr<PlayerObj[]> ships;
 };
 
 TEST_F(RunEnd, HeldFireWaitsAtEveryScreenAndAFreshPressMovesOn) {

@@ -1,6 +1,9 @@
 // Links whose messages arrive in pieces or joined with the next, and peers
 // that go quiet: both threads read whole messages, answer once per message
 // and end a link that stays silent or never finishes a message.
+#include <atomic>
+#include <memory>
+
 #include "net/message_stream.h"
 #include "tests/net/net_fixture.h"
 
@@ -79,11 +82,33 @@ TEST_F(ServerFraming, JoinedMessagesAreEachAnsweredAndAJoinedGoodbyeEndsTheLink)
   EXPECT_TRUE(playerControls[2].fire1);
 }
 
-// A client that stays silent, or never finishes its message, is lost.
+// A client that stays silent, or never finishes its message, is lost; so is
+// one that goes on trickling bytes without finishing: the bound is for the
+// whole message, not for each byte.
 struct QuietCase {
   const char* name;
   const char* sent;  // after the first answer
   const char* reported;
+  bool trickles;  // one byte at a time, 50 ms apart, until the link ends
+};
+
+// Sends the bytes one at a time from a thread of its own until stopped.
+class Trickle {
+ public:
+  Trickle(TestPeer& peer, std::string bytes) : thread([this, &peer, bytes] {
+    for (size_t i = 0; i < bytes.size() && !stopped; ++i) {
+      if (!peer.send(bytes.substr(i, 1))) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }) {}
+  ~Trickle() {
+    stopped = true;
+    thread.join();
+  }
+
+ private:
+  std::atomic<bool> stopped{false};
+  std::thread thread;
 };
 
 class ServerQuiet : public ServerFraming, public ::testing::WithParamInterface<QuietCase> {};
@@ -93,10 +118,14 @@ TEST_P(ServerQuiet, EndsTheLinkAsALostOne) {
   connectClient();
   testing::internal::CaptureStderr();
   const auto start = SteadyClock::now();
-  if (*GetParam().sent) {
+  std::unique_ptr<Trickle> trickle;
+  if (GetParam().trickles) {
+    trickle.reset(new Trickle(client, GetParam().sent + std::string(100, '5')));
+  } else if (*GetParam().sent) {
     ASSERT_TRUE(client.send(GetParam().sent));
   }
   ASSERT_TRUE(waitUntil([] { return messagePosted("Disconnected from client"); }, 5000));
+  trickle.reset();
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_GE(millisecondsSince(start), 350.0);
   EXPECT_NE(said.find(GetParam().reported), std::string::npos) << said;
@@ -105,9 +134,36 @@ TEST_P(ServerQuiet, EndsTheLinkAsALostOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServerQuiet,
-                         ::testing::Values(QuietCase{"Silent", "", "client sent nothing"},
-                                           QuietCase{"Unfinished", "?#X1Y", "client did not finish its message"}),
+                         ::testing::Values(QuietCase{"Silent", "", "client sent nothing", false},
+                                           QuietCase{"Unfinished", "?#X1Y", "client did not finish its message", false},
+                                           QuietCase{"Trickling", "?#X1Y", "client did not finish its message", true}),
                          [](const ::testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.name); });
+
+// A client that closes its end: between messages it has left, inside one it
+// went away half-way, which standard error tells as it tells the silent ones.
+TEST_F(ServerFraming, AClientClosingHalfWayThroughAMessageIsToldOnStandardError) {
+  const struct {
+    const char* sent;  // before the close
+    bool told;
+  } cases[] = {{"?#X1Y", true}, {"", false}, {"!", false}};  // a stray third '!' is no message
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    connectClient();
+    testing::internal::CaptureStderr();
+    if (*c.sent) {
+      ASSERT_TRUE(client.send(c.sent));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the piece is read before the end
+    client.socket.close();
+    ASSERT_TRUE(waitUntil([] { return messagePosted("Disconnected from client"); }));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("client closed the link half-way through a message") == std::string::npos, !c.told)
+        << said;
+    ASSERT_TRUE(waitUntil([] { return netMode == NM_LISTENING; }));
+    std::lock_guard<WorldLock> hold(worldLock);
+    initMessageMng();
+  }
+}
 
 TEST_F(ServerFraming, AMessagePast4096BytesEndsTheLinkAtOnce) {
   connectClient();
@@ -158,6 +214,29 @@ TEST_F(ClientFraming, AGoodbyeJoinedWithAMessageIsReadAfterIt) {
   EXPECT_EQ(rest.find("?~"), std::string::npos) << rest;
 }
 
+TEST_F(ClientFraming, AServerClosingHalfWayThroughAMessageIsToldOnStandardError) {
+  for (const bool halfWay : {true, false}) {
+    SCOPED_TRACE(halfWay);
+    acceptClient(server);
+    server.receiveRaw();
+    testing::internal::CaptureStderr();
+    const std::string bytes = packed("?_0`30b5<1>1!:@X1Y2Z0R0A0P0!!!");
+    if (halfWay) {
+      ASSERT_TRUE(server.send(bytes.substr(0, bytes.size() / 2)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    server.socket.close();
+    ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("server closed the link half-way through a message") == std::string::npos, !halfWay)
+        << said;
+    EXPECT_TRUE(messagePosted("Disconnected from server"));
+    server.listener.close();
+    std::lock_guard<WorldLock> hold(worldLock);
+    initMessageMng();
+  }
+}
+
 class ClientQuiet : public ClientFraming, public ::testing::WithParamInterface<QuietCase> {};
 
 TEST_P(ClientQuiet, EndsTheLinkAsALostOne) {
@@ -166,11 +245,17 @@ TEST_P(ClientQuiet, EndsTheLinkAsALostOne) {
   server.receiveRaw();
   testing::internal::CaptureStderr();
   const auto start = SteadyClock::now();
+  std::unique_ptr<Trickle> trickle;
   if (*GetParam().sent) {
     const std::string bytes = packed(GetParam().sent);
-    ASSERT_TRUE(server.send(bytes.substr(0, bytes.size() - 3)));
+    if (GetParam().trickles) {
+      trickle.reset(new Trickle(server, bytes.substr(0, bytes.size() - 3)));
+    } else {
+      ASSERT_TRUE(server.send(bytes.substr(0, bytes.size() - 3)));
+    }
   }
   ASSERT_TRUE(waitUntil([] { return !networkThreadRunning(); }, 5000));
+  trickle.reset();
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_GE(millisecondsSince(start), 350.0);
   EXPECT_NE(said.find(GetParam().reported), std::string::npos) << said;
@@ -181,8 +266,11 @@ TEST_P(ClientQuiet, EndsTheLinkAsALostOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClientQuiet,
-    ::testing::Values(QuietCase{"Silent", "", "server sent nothing"},
-                      QuietCase{"Unfinished", "?_0`30b5<1>1!:@X1Y2Z0R0A0P0!!!", "server did not finish its message"}),
+    ::testing::Values(QuietCase{"Silent", "", "server sent nothing", false},
+                      QuietCase{"Unfinished", "?_0`30b5<1>1!:@X1Y2Z0R0A0P0!!!", "server did not finish its message", false},
+                      // Records that barely compress: the stream's bytes outlast the bound.
+                      QuietCase{"Trickling", "?_0`30b5<1>1!:@X1.123Y2.456Z0.78R0.1A0.2P0.3!#X3.141Y-2.718Z1.41!!!",
+                                "server did not finish its message", true}),
     [](const ::testing::TestParamInfo<QuietCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

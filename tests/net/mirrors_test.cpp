@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_requests.h"
 #include "net/mirrors.h"
 #include "net/protocol.h"
 #include "net/replicas.h"
 #include "net/state.h"
+#include "tests/net/inflated.h"
 #include "world/bolts.h"
 #include "world/boss.h"
 #include "world/enemies.h"
@@ -101,10 +103,8 @@ class MirrorTest : public ::testing::Test {
     std::vector<uint8_t> bytes;
     fitMessage(message, budget, bytes, pending);
     ASSERT_LE(bytes.size(), static_cast<size_t>(budget));
-    std::vector<char> text(1 << 16);
-    size_t length = text.size();
-    ASSERT_EQ(decompressMessage(bytes.data(), bytes.size(), text.data(), length), 0);
-    parseServerRecords(text.data(), length);
+    const std::string text = inflatedText(bytes);
+    parseServerRecords(text.data(), text.size());
   }
 
   EnemyA* newEnemy(float y) {
@@ -367,25 +367,31 @@ TEST_F(MirrorTest, ABossRecordWithStateZeroStillSetsTheClientsHealth) {
 
 TEST_F(MirrorTest, IdsWrapFrom3000To1AndSkipThoseInUse) {
   GameObj* list = nullptr;
-  auto numbered = [&list]() {
-    auto* m = new ServerNetObj(new PowerUpObj(list, PU_SHIELD, 0.0f, 0.0f, 0, 0), NT_POWER_UP);
+  GameObj* firstList = nullptr;  // the first power-up alone, so its list can let it go untouched by the others
+  auto numbered = [](GameObj*& into) {
+    auto* m = new ServerNetObj(new PowerUpObj(into, PU_SHIELD, 0.0f, 0.0f, 0, 0), NT_POWER_UP);
     composeMirrorRecord(*m, false);
     return m;
   };
   lastMirrorId = 2998;
-  ServerNetObj* a = numbered();
-  ServerNetObj* b = numbered();
-  ServerNetObj* c = numbered();
+  ServerNetObj* a = numbered(firstList);
+  ServerNetObj* b = numbered(list);
+  ServerNetObj* c = numbered(list);
   EXPECT_EQ(a->id, 2999);
   EXPECT_EQ(b->id, 3000);
   EXPECT_EQ(c->id, 1);
   lastMirrorId = 2999;  // 3000 and 1 are still held
-  EXPECT_EQ(numbered()->id, 2);
-  // A mirror that is gone frees its number.
-  a->alive = 0;
+  EXPECT_EQ(numbered(list)->id, 2);
+  // A mirror that is gone frees its number. It goes as in play: its list lets
+  // the power-up go, the mirror deletes it and sends the removal, then dies.
+  a->target->alive = 0;
+  updateObjList(firstList, 0.0f, firstList);
+  composeMirrorRecord(*a, false);
+  EXPECT_EQ(a->record, "=2999}!");
+  composeMirrorRecord(*a, false);
   updateObjList(serverObjects, 0.0f, serverObjects);
   lastMirrorId = 2998;
-  EXPECT_EQ(numbered()->id, 2999);
+  EXPECT_EQ(numbered(list)->id, 2999);
   releaseServerMirrors();
   clearObjList(list, list);
 }
@@ -455,6 +461,52 @@ TEST_F(MirrorTest, SettersBringValuesIntoTheirRanges) {
   }
   EXPECT_FALSE(setFieldT(boss, -5)) << "the same clamped value is no change";
   clearObjList(list, list);
+}
+
+// Each bound is the size of the table the value indexes: its last entry
+// travels, the one past it does not.
+TEST_F(MirrorTest, BoundsFollowTheTables) {
+  GameObj* list = nullptr;
+  NetworkObj& enemy = *new NetworkObj(list, NT_ENEMY);
+  NetworkObj& boss = *new NetworkObj(list, NT_BOSS);
+  NetworkObj& ship = *new NetworkObj(list, NT_SHIP1);
+  NetworkObj& power = *new NetworkObj(list, NT_POWER_UP);
+  struct Case {
+    const char* what;
+    NetworkObj& obj;
+    bool (*setter)(NetworkObj&, int32_t);
+    int32_t NetworkObj::*field;
+    int32_t last, fallback;
+  };
+  const Case cases[] = {
+      {"enemy model", enemy, setFieldM, &NetworkObj::valueM, kEnemyModelSlots - 1, 0},
+      {"boss model", boss, setFieldM, &NetworkObj::valueM, kEnemyModelSlots - 1, 0},
+      {"enemy skin", enemy, setFieldK, &NetworkObj::valueK, kSkinCount, 1},
+      {"boss skin", boss, setFieldK, &NetworkObj::valueK, kSkinCount, 1},
+      {"ship class", ship, setFieldM, &NetworkObj::valueM, kShipClassCount - 1, 0},
+      {"power-up kind", power, setFieldM, &NetworkObj::valueM, kPowerUpKindCount - 1, 0},
+  };
+  for (const Case& c : cases) {
+    c.setter(c.obj, c.last);
+    EXPECT_EQ(c.obj.*c.field, c.last) << c.what;
+    c.setter(c.obj, c.last + 1);
+    EXPECT_EQ(c.obj.*c.field, c.fallback) << c.what;
+  }
+  clearObjList(list, list);
+  // The client's own ship class, and the sounds a server may ask for.
+  netMode = NM_SERVER;
+  const std::string classes[] = {"?#M" + std::to_string(kShipClassCount - 1) + "!!!",
+                                 "?#M" + std::to_string(kShipClassCount) + "!!!"};
+  for (const std::string& m : classes) {
+    parseClientMessage(m.data(), m.size());
+    EXPECT_EQ(playerMng.players[1].shipClass, kShipClassCount - 1) << m;
+  }
+  for (auto& r : soundRequests) r = 0;
+  raiseSoundRequest(kSoundRequestCount + 1);
+  for (const auto& r : soundRequests) EXPECT_EQ(r, 0);
+  raiseSoundRequest(kSoundRequestCount);
+  EXPECT_EQ(soundRequests[soundRequestIndex(kSoundRequestCount)], 1);
+  for (auto& r : soundRequests) r = 0;
 }
 
 TEST_F(MirrorTest, TheSpeedLevelWalksStepByStepAndIsClampedFirst) {

@@ -16,6 +16,7 @@
 #include "render/layout.h"
 #include "render/scroller.h"
 #include "tests/input_reset.h"
+#include "tests/net/inflated.h"
 #include "world/cutscenes.h"
 #include "world/explosions.h"
 #include "world/game_setup.h"
@@ -379,6 +380,29 @@ TEST_F(ProtocolTest, EveryEventReachesTheClient) {
   EXPECT_EQ(count(explosionFlares), 2);
 }
 
+TEST_F(ProtocolTest, ServerCameraAndExplosionsStayInRange) {
+  netMode = NM_CLIENT;
+  parseServer("?_1!|X-99999999999Y99999999999Z1234.5R725.5A-370P359.5!*X99999999999Y-99999999999Z-5000T1!:!!");
+  EXPECT_FLOAT_EQ(cameraPose.x, -1000.0f);
+  EXPECT_FLOAT_EQ(cameraPose.y, 1000.0f);
+  EXPECT_FLOAT_EQ(cameraPose.z, 1000.0f);
+  EXPECT_FLOAT_EQ(cameraPose.rotX, 5.5f);  // a turn draws the same within one revolution
+  EXPECT_FLOAT_EQ(cameraPose.rotY, -10.0f);
+  EXPECT_FLOAT_EQ(cameraPose.rotZ, 359.5f);
+  ASSERT_EQ(count(explosionFlares), 1);
+  const ExplosionFlare& flare = *static_cast<const ExplosionFlare*>(explosionFlares);
+  EXPECT_NEAR(flare.flareX, 1000.0f, 1.0f);  // less its first step of drift
+  EXPECT_FLOAT_EQ(flare.flareY, -1000.0f);
+  EXPECT_FLOAT_EQ(flare.flareZ, -1000.0f);
+  // Values within the range arrive as sent.
+  parseServer("?_1!|X12.5Y-3Z40R-20A380P0!:!!");
+  EXPECT_FLOAT_EQ(cameraPose.x, 12.5f);
+  EXPECT_FLOAT_EQ(cameraPose.y, -3.0f);
+  EXPECT_FLOAT_EQ(cameraPose.z, 40.0f);
+  EXPECT_FLOAT_EQ(cameraPose.rotX, -20.0f);
+  EXPECT_FLOAT_EQ(cameraPose.rotY, 20.0f);
+}
+
 TEST_F(ProtocolTest, OnlyAServerWritesServerEvents) {
   for (const int32_t mode : {NM_OFF, NM_CLIENT, NM_LISTENING}) {
     netMode = mode;
@@ -425,24 +449,11 @@ TEST_F(ProtocolTest, GoodbyesAndTheRecordsStart) {
   EXPECT_EQ(serverRecordsStart("?_1!^3", 6), 6u);
 }
 
-TEST(Compression, InflateIsCappedAndReportsWhatItInflated) {
-  const std::string huge(2 * kMaxInflatedSize, 'a');
-  std::vector<uint8_t> packed(huge.size());
-  size_t size = packed.size();
-  ASSERT_EQ(compressMessage(huge.data(), huge.size(), packed.data(), size), kZlibOk);
-  std::vector<char> out(8192);
-  size_t length = out.size();
-  EXPECT_EQ(decompressMessage(packed.data(), size, out.data(), length), kZlibBufferError);
-  EXPECT_GT(length, kMaxInflatedSize);  // the caller drops it
-  // A stream cut short inflates what it holds and says so.
+TEST(Compression, TooSmallADestinationGivesTheFullCompressedLength) {
   const std::string text = "?_1!:" + std::string(3000, 'x') + "!!";
-  size = packed.size();
+  std::vector<uint8_t> packed(4096);
+  size_t size = packed.size();
   ASSERT_EQ(compressMessage(text.data(), text.size(), packed.data(), size), kZlibOk);
-  length = out.size();
-  EXPECT_EQ(decompressMessage(packed.data(), size / 2, out.data(), length), kZlibDataError);
-  EXPECT_LE(length, text.size());
-  EXPECT_EQ(std::string(out.data(), length), text.substr(0, length));
-  // Too small a destination gives the full compressed length.
   std::vector<uint8_t> small(8);
   size_t smallSize = small.size();
   EXPECT_EQ(compressMessage(text.data(), text.size(), small.data(), smallSize), kZlibBufferError);
@@ -460,13 +471,6 @@ std::vector<std::string> recordsOf(const std::string& text) {
     pos = bang + 1;
   }
   return records;
-}
-
-std::string inflateText(const std::vector<uint8_t>& bytes) {
-  std::vector<char> out(kMaxInflatedSize);
-  size_t size = out.size();
-  EXPECT_EQ(decompressMessage(bytes.data(), bytes.size(), out.data(), size), kZlibOk);
-  return std::string(out.data(), size);
 }
 
 struct SplitCase {
@@ -505,7 +509,7 @@ TEST_P(MessageSplit, PartsReparseToTheSameRecordsAndEvents) {
     ASSERT_LT(part, 100000);
     fitMessage(text, c.budget, bytes, remainder);
     ASSERT_LE(bytes.size(), static_cast<size_t>(kMaxTickBudget));
-    const std::string received = inflateText(bytes);
+    const std::string received = inflatedText(bytes);
     if (part == 0) {
       const size_t headerEnd = received.find('!') + 1;
       const size_t start = serverRecordsStart(received.data(), received.size());

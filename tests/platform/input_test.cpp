@@ -340,6 +340,7 @@ TEST_F(Input, KeysAndPointerFromWindowMessages) {
   handleKeyMessage(-1, true);
   EXPECT_EQ(keyDown[static_cast<int>('Z')], 1);
   EXPECT_EQ(shiftDown, 1);
+  endKeyFrame();  // a frame saw the press
   handleKeyMessage('Z', false);
   handleKeyMessage(VK_SHIFT, false);
   EXPECT_EQ(keyDown[static_cast<int>('Z')], 0);
@@ -353,6 +354,31 @@ TEST_F(Input, KeysAndPointerFromWindowMessages) {
     EXPECT_EQ(mouseX, m.mx);
     EXPECT_EQ(mouseY, m.my);
   }
+}
+
+TEST_F(Input, APressLetGoBeforeAnyFrameSawItReachesOneFrame) {
+  const int z = 'Z';
+  handleKeyMessage(z, true);
+  handleKeyMessage(z, false);
+  EXPECT_EQ(keyDown[z], 1) << "the frame still sees the tap";
+  endKeyFrame();
+  EXPECT_EQ(keyDown[z], 0) << "and lets it go after";
+
+  // A screen that latched the tap keeps it latched.
+  handleKeyMessage(z, true);
+  handleKeyMessage(z, false);
+  keyDown[z] = 0;
+  endKeyFrame();
+  EXPECT_EQ(keyDown[z], 0);
+
+  // Let go, then pressed again before the frame: held, and held after it.
+  handleKeyMessage(z, true);
+  handleKeyMessage(z, false);
+  handleKeyMessage(z, true);
+  endKeyFrame();
+  EXPECT_EQ(keyDown[z], 1);
+  handleKeyMessage(z, false);
+  EXPECT_EQ(keyDown[z], 0) << "a press a frame saw is let go at once";
 }
 
 TEST_F(Input, HeldInputIsDroppedUntilLetGo) {

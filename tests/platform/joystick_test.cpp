@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/dispatch.h"
@@ -89,6 +90,40 @@ TEST_F(VirtualJoysticks, AxisHatAndButtonReachPlayerOnesRecordAndUnpluggingCentr
   EXPECT_FALSE(p1.left || p1.right || p1.up || p1.down || p1.fire1);
   EXPECT_EQ(p1.analogX, 0.0f);
   EXPECT_TRUE(joystickAlive[1]);
+}
+
+TEST_F(VirtualJoysticks, OneThatCannotBeOpenedIsLeftOutAndTheRestPlay) {
+  attach(4);
+  attach(4);
+  attach(4);
+  ASSERT_TRUE(listJoysticks());
+  ASSERT_EQ(joystickCount, 3);
+  // Unplugged between the listing and the opening: the last listed device
+  // no longer exists.
+  ASSERT_EQ(SDL_JoystickDetachVirtual(1), 0);
+  ::testing::internal::CaptureStderr();
+  openListedJoysticks();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(joystickCount, 2);
+  EXPECT_NE(said.find("joystick 3 could not be opened"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(joystickAlive[0] && joystickAlive[1]);
+  EXPECT_FALSE(joystickAlive[2]);
+  EXPECT_EQ(playerControls[0].device, 0);
+  EXPECT_EQ(playerControls[1].device, 1);
+  EXPECT_EQ(playerControls[2].device, -1);
+  SDL_JoystickSetVirtualButton(device(1), 2, 1);
+  pollJoysticks();
+  EXPECT_TRUE(joystickStates[1].button[2]);
+
+  // None of them opens: no joystick, and no failure.
+  ASSERT_TRUE(listJoysticks());
+  while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+  ::testing::internal::CaptureStderr();
+  openListedJoysticks();
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(joystickCount, 0);
+  for (const ControlState& c : playerControls) EXPECT_EQ(c.device, -1);
 }
 
 TEST_F(VirtualJoysticks, OnlyTheFirstEightOfNineAreUsed) {

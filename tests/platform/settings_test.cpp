@@ -13,6 +13,7 @@
 #include "frontend/online_name.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
+#include "platform/system/sys_file.h"
 #include "platform/window.h"
 #include "render/clouds.h"
 #include "render/simple_models.h"
@@ -192,14 +193,98 @@ TEST_F(SettingsTest, ShortFileKeepsTheRestAndFallsBackOnDeviceLines) {
   EXPECT_EQ(shadersEnabled, 1);
 }
 
-TEST_F(SettingsTest, MalformedNumberStopsTheStream) {
-  std::vector<std::string> lines = kDefaultLines;
-  lines[15] = "0 1 x 3 0 1 2 3";
-  lines[16] = "1 2 3 4 5 6 7 8";
-  lines[20] = "useShaders=No";
-  readText(join(lines));
-  EXPECT_EQ(keyBindings[0], 38);  // nothing after the failure takes effect
-  EXPECT_EQ(shadersEnabled, 1);
+// A file with every entry away from its default, as the game writes it.
+const std::vector<std::string> kEditedLines = {
+    "Resolution=1280x1024", "vSync=No", "Fullscreen=No", "TextureDetail=Medium", "AASamples=4", "Anisotropy=16",
+    "FrameRate=unlocked", "ViewDistance=Medium", "Clouds=MovingLow", "Particles=Low", "Models=Simple",
+    "Sound=Off", "Music=10", "Gamepad=mouse", "1", "4 5 6 7 8 9 10 31", "87 83 65 68 32 17 16 13", "2 1 63",
+    "1 2 3", "EnableS3TC=No", "useShaders=No"};
+
+std::vector<std::string> inserted(std::vector<std::string> lines, size_t at, const std::string& line) {
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+  return lines;
+}
+std::vector<std::string> replaced(std::vector<std::string> lines, size_t at, const std::string& line) {
+  lines[at] = line;
+  return lines;
+}
+std::vector<std::string> removed(std::vector<std::string> lines, size_t at) {
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+  return lines;
+}
+
+// A damaged or hand-edited line costs its own entry alone, and the reader says so once.
+TEST_F(SettingsTest, DamagedLinesTouchOnlyTheirOwnEntry) {
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  struct Case {
+    const char* what;
+    std::vector<std::string> file;
+    size_t entry;         // the one entry that does not come back as edited, or kNone
+    std::string comesBack;  // how that entry is written again
+    size_t notes;
+  };
+  std::vector<std::string> shuffled = kEditedLines;
+  std::swap(shuffled[0], shuffled[20]);
+  std::swap(shuffled[3], shuffled[11]);
+  const Case cases[] = {
+      {"a comment at the top", inserted(kEditedLines, 0, "# my settings"), kNone, "", 0},
+      {"comments and a blank line among the numbers",
+       inserted(inserted(kEditedLines, 16, "; keys below"), 18, "   "), kNone, "", 0},
+      {"named lines in another order", shuffled, kNone, "", 0},
+      {"an unknown line at the top", inserted(kEditedLines, 0, "Brightness=7"), kNone, "", 1},
+      {"an unknown line among the numbers", inserted(kEditedLines, 17, "Brightness=7"), kNone, "", 1},
+      {"a note without a comment sign at the top", inserted(kEditedLines, 0, "my own settings"), kNone, "", 1},
+      {"a key line with seven numbers", replaced(kEditedLines, 16, "87 83 65 68 32 17 16"), 16,
+       "38 40 37 39 90 88 67 80", 1},
+      {"a key line with nine numbers", replaced(kEditedLines, 16, "87 83 65 68 32 17 16 13 12"), 16,
+       "38 40 37 39 90 88 67 80", 1},
+      {"a number too large for 32 bits", replaced(kEditedLines, 16, "87 83 65 999999999999 32 17 16 13"), 16,
+       "87 83 65 39 32 17 16 13", 1},
+      {"numbers out of range, one far out", replaced(kEditedLines, 16, "0 256 -1 999999999999 32 17 16 13"), 16,
+       "38 40 37 39 32 17 16 13", 1},
+      {"a word among the buttons", replaced(kEditedLines, 15, "4 5 x 7 8 9 10 31"), 15, "0 1 2 3 0 1 2 3", 1},
+      {"a name whose count does not fit its letters", replaced(kEditedLines, 17, "3 1 63"), 17, "0", 1},
+      {"two progress values", replaced(kEditedLines, 18, "1 2"), 18, "-1 0 0", 1},
+      {"Sound=0", replaced(kEditedLines, 11, "Sound=0"), 11, "Sound=5", 1},
+      {"Music=0", replaced(kEditedLines, 12, "Music=0"), 12, "Music=5", 1},
+      {"a line left out", removed(kEditedLines, 10), 10, "Models=Detailed", 1},
+      {"a line given twice", inserted(kEditedLines, 12, "Sound=2"), kNone, "", 1},
+      {"a garbled device line", replaced(kEditedLines, 13, "Joystick"), 13, "Gamepad=0", 2},
+  };
+  for (const Case& c : cases) {
+    resetSettings(1);
+    std::istringstream in(join(c.file));
+    const std::vector<std::string> notes = readSettings(in, kSettingsTable);
+    std::vector<std::string> expected = kEditedLines;
+    if (c.entry != kNone) expected[c.entry] = c.comesBack;
+    EXPECT_EQ(written(), expected) << c.what;
+    EXPECT_EQ(notes.size(), c.notes) << c.what << (notes.empty() ? "" : ": " + notes[0]);
+  }
+}
+
+TEST_F(SettingsTest, FileWithBareLineFeedsReadsTheSame) {
+  std::string text;
+  for (const std::string& line : kEditedLines) text += line + "\n";
+  std::istringstream in(text);
+  EXPECT_TRUE(readSettings(in, kSettingsTable).empty());
+  EXPECT_EQ(written(), kEditedLines);
+}
+
+TEST_F(SettingsTest, AHugeFileIsReadOnlyAsFarAsTheLimit) {
+  std::string text = join(kEditedLines);
+  while (text.size() < 200 * 1024) text += "# padding padding padding padding padding padding padding\r\n";
+  std::istringstream in(text + "Sound=3\r\n");
+  const std::vector<std::string> notes = readSettings(in, kSettingsTable);
+  EXPECT_EQ(written(), kEditedLines);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("the rest is not read"), std::string::npos) << notes[0];
+}
+
+TEST_F(SettingsTest, NotesNameTheLineAndTheValueInForce) {
+  std::istringstream in(join(replaced(inserted(kDefaultLines, 0, "# mine"), 12, "Sound=0")));
+  const std::vector<std::string> notes = readSettings(in, kSettingsTable);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], "line 13 \"Sound=0\" is not valid; \"Sound=5\" is in force");
 }
 
 TEST_F(SettingsTest, BinaryGarbageLeavesDefaults) {
@@ -245,7 +330,7 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFileWhole) {
   std::ifstream original(path, std::ios::binary);
   const std::string before((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
   // The temporary cannot be made: a folder stands in its way.
-  std::filesystem::create_directory(path + ".tmp");
+  std::filesystem::create_directory(sysReplacementName(path.c_str()));
   soundVolume = 9;
   EXPECT_FALSE(saveSettingsTo(path.c_str(), kSettingsTable));
   std::ifstream after(path, std::ios::binary);

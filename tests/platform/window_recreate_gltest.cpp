@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "render/fonts.h"
 #include "render/textures.h"
+#include "tests/gl_context.h"
 #include "tests/frontend/screen_picture.h"
 
 namespace {
@@ -18,6 +19,7 @@ namespace {
 class WindowRecreate : public ScreenPictureTest {
  protected:
   void SetUp() override {
+    saved = {resolutionIndex, windowWidth, windowHeight, windowed, aaSamples, fullscreen, shadersEnabled};
     sysReleaseContext();
     sysDestroyWindow();
     resolutionIndex = 2;
@@ -31,7 +33,26 @@ class WindowRecreate : public ScreenPictureTest {
     ASSERT_TRUE(createGLWindow());
     ScreenPictureTest::SetUp();
   }
-  void TearDown() override { destroyGLWindow(); }
+  // The suites after this one draw in the shared test window with the video
+  // settings they started with.
+  void TearDown() override {
+    destroyGLWindow();
+    resolutionIndex = saved.resolutionIndex;
+    windowWidth = saved.width;
+    windowHeight = saved.height;
+    windowed = saved.windowed;
+    aaSamples = saved.aaSamples;
+    fullscreen = saved.fullscreen;
+    shadersEnabled = saved.shadersEnabled;
+    videoFallbackNotice = VF_NONE;
+    ASSERT_TRUE(openTestWindow());
+  }
+
+  struct VideoGlobals {
+    int32_t resolutionIndex, width, height, windowed, aaSamples;
+    uint8_t fullscreen, shadersEnabled;
+  };
+  VideoGlobals saved = {};
 
   static bool recreate() {
     recreateWindowRequest = 1;
@@ -89,6 +110,8 @@ TEST_F(WindowRecreate, FullscreenTheDisplayLacksGoesWindowedWithoutAQuestion) {
   EXPECT_EQ(windowed, 1);
   EXPECT_EQ(windowWidth, 2560);
   EXPECT_EQ(fontsBuilt, 1);
+  EXPECT_EQ(videoFallbackNotice, VF_FULLSCREEN_REFUSED);
+  EXPECT_STREQ(videoFallbackText(), "The display has no fullscreen mode of 2560x1600: the game stays in a window");
 }
 
 // A window manager may keep the window smaller than asked, or change its size

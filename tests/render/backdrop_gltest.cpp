@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontend/menu_background.h"
 #include "game/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
@@ -19,6 +20,7 @@
 #include "tests/gl_pixels.h"
 #include "tests/gl_scene.h"
 #include "world/enemy_manager.h"
+#include "world/enemy_scripts.h"
 #include "world/players.h"
 
 namespace {
@@ -37,12 +39,17 @@ class Backdrop : public ::testing::Test {
     initScrollingParticles();
     // Play states move the ships and enemies too, as in the game.
     if (!playerMng.players) initPlayerMng();
+    freeEnemyDefinitions(enemyMng.defs);  // read again below; another suite may have read them
     initEnemyManager();
     sizeTestWindow();
+    shadersEnabled = 1;  // the water shader is built, whatever the suites before chose
     ASSERT_TRUE(initGL());
   }
 
   void SetUp() override {
+    // The menus' band shades the middle of the picture; these tests look at
+    // the scenery behind it, so it stays unbuilt as in a new process.
+    for (MenuBgVertex& v : menuBgVerts) v = MenuBgVertex();
     gameState = GS_TITLE;
     clouds = CL_MOVING_HIGH;
     scrollingScenery = 0;

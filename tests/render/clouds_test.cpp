@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/dispatch.h"
 #include "platform/window.h"
 
@@ -90,6 +92,41 @@ TEST_F(CloudLayer, DriftRatesBySettingAndState) {
   clouds = CL_STATIC;
   scrollClouds(1.0f);
   EXPECT_EQ(cloudQuad[3].x, 0.0f);
+}
+
+// A day at the title, at 60 frames a second: each frame still moves the layer
+// by its own step, not by what a float far from zero can hold.
+TEST_F(CloudLayer, ADayAtTheTitleKeepsTheStepWhole) {
+  for (int i = 0; i < 24 * 60 * 60 * 60; ++i) scrollClouds(1.0f);
+  EXPECT_GE(cloudScrollU, 0.0f);
+  EXPECT_LT(cloudScrollU, 10.0f);
+  EXPECT_LE(cloudScrollV, 0.0f);
+  EXPECT_GT(cloudScrollV, -4.0f);
+  const float u = cloudScrollU, v = cloudScrollV;
+  scrollClouds(1.0f);
+  const float du = cloudScrollU - u + (cloudScrollU < u ? 10.0f : 0.0f);
+  const float dv = cloudScrollV - v - (cloudScrollV > v ? 4.0f : 0.0f);
+  EXPECT_NEAR(du, 0.0025f, 1e-6f);
+  EXPECT_NEAR(dv, -0.0175f, 1e-6f);
+}
+
+// Where the offsets wrap, both texture units move on by their step and whole
+// repeats of the texture: the picture does not jump.
+TEST_F(CloudLayer, TheWrapMovesBothUnitsByWholeRepeats) {
+  viewDistance = 2;
+  cloudScrollU = 9.999f;
+  cloudScrollV = -3.99f;
+  scrollClouds(1.0f);  // the corners take the offsets before they wrap
+  const BackdropVertex before = cloudQuad[3];
+  scrollClouds(1.0f);  // and now the wrapped ones
+  EXPECT_LT(cloudScrollU, 1.0f);
+  EXPECT_GT(cloudScrollV, -1.0f);
+  const BackdropVertex& after = cloudQuad[3];
+  auto whole = [](float d) { return std::fabs(d - std::round(d)) < 1e-4f; };
+  EXPECT_TRUE(whole(after.s0 - before.s0 - 0.0025f)) << after.s0 - before.s0;
+  EXPECT_TRUE(whole(after.t0 - before.t0 + 0.0175f)) << after.t0 - before.t0;
+  EXPECT_TRUE(whole(after.s1 - before.s1 - 0.0025f * 0.9f)) << after.s1 - before.s1;
+  EXPECT_TRUE(whole(after.t1 - before.t1 + 0.0175f * 0.75f)) << after.t1 - before.t1;
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ Coverage coverage() {
 class GameGl : public ::testing::Test {
  protected:
   void SetUp() override {
+    deleteAllMeshes();  // the slots count from 1 whatever the suites before compiled
     viewDistance = 4;
     sizeTestWindow();
     useGameDrawDefaults();
@@ -124,6 +125,7 @@ TEST_F(GameGl, QuadsAndScaledMeshesKeepTheirRadius) {
 
 TEST_F(GameGl, DisplayListBuildMakesTheTunnelQuadAndTheSimpleShip) {
   PlayerObj ships[kShipCount];
+  PlayerObj* const gameShips = playerMng.players;
   playerMng.players = ships;
   buildDisplayLists();
   EXPECT_TRUE(isMeshSlotUsable(tunnelQuad));
@@ -131,7 +133,7 @@ TEST_F(GameGl, DisplayListBuildMakesTheTunnelQuadAndTheSimpleShip) {
   EXPECT_TRUE(glIsList(simpleShipList));
   EXPECT_EQ(ships[0].meshesDirty, 1);
   EXPECT_EQ(ships[1].meshesDirty, 1);
-  playerMng.players = nullptr;
+  playerMng.players = gameShips;
 }
 
 TEST_F(GameGl, GlowingMeshIsWhiteAndTheMaterialIsRestored) {
@@ -316,6 +318,7 @@ class ShipLights : public GameGl {
  protected:
   void SetUp() override {
     GameGl::SetUp();
+    gameShips = playerMng.players;
     playerMng.players = ships;
     gameMode = GM_CLASSIC;
     gameState = GS_PLAYING;
@@ -328,7 +331,7 @@ class ShipLights : public GameGl {
     ships[1].y = -2.0f;
   }
   void TearDown() override {
-    playerMng.players = nullptr;
+    playerMng.players = gameShips;
     gameMode = GM_CLASSIC;
     gameState = GS_TITLE;
     playerCount = 1;
@@ -336,6 +339,7 @@ class ShipLights : public GameGl {
     environment = ENV_DEFAULT;
     GameGl::TearDown();
   }
+  PlayerObj* gameShips = nullptr;
   PlayerObj ships[kShipCount];
 };
 

@@ -20,6 +20,7 @@
 #include "tests/input_reset.h"
 #include "world/boss.h"
 #include "world/enemy_manager.h"
+#include "world/enemy_scripts.h"
 #include "world/game_setup.h"
 #include "world/players.h"
 #include "world/stages.h"
@@ -29,6 +30,7 @@ namespace {
 class BossArea : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    freeEnemyDefinitions(enemyMng.defs);  // read again below; another suite may have read them
     initEnemyManager();
     ASSERT_TRUE(startPlayScene());
   }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "core/random.h"
 
@@ -189,6 +193,30 @@ TEST(EnemyDefinitions, ReadInFileOrderWithTheirOwnScripts) {
   EXPECT_EQ(eight.moveKeys, nullptr);
   EXPECT_EQ(eight.fireKeys, nullptr);
   EXPECT_GE(notes.size(), 4u);
+  freeEnemyDefinitions(defs);
+}
+
+TEST(EnemyDefinitions, ModelIndexIsBoundedWhereItIsRead) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("nx2-enemydefs-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "Enemies");
+  std::ofstream(dir / "Enemies" / "enemy1.mvm") << "10 -5 0 0 0 0 0\n";
+  // id, scripts, health, ram damage, survives, hit and kill score, model, skin, size.
+  std::ofstream(dir / "enemydefs.dat") << "4 1 -1 -1 2 25 0 1 10 -2147483648 5 1\n"
+                                           "5 1 -1 -1 2 25 0 1 10 2147483647 5 1\n"
+                                           "6 1 -1 -1 2 25 0 1 10 0 5 1\n"
+                                           "7 1 -1 -1 2 25 0 1 10 21 5 1\n"
+                                           "8 1 -1 -1 2 25 0 1 10 13 5 1\n";
+  EnemyDef* const defs = readEnemyDefinitions(dir.string(), nullptr);
+  std::filesystem::remove_all(dir);
+  // Each keeps its meaning: no model, the hull, no model, the hull, a mesh.
+  const int32_t expected[] = {0, 21, 0, 21, 13};
+  int n = 0;
+  for (const EnemyDef* def = defs; def; def = def->next, ++n) {
+    ASSERT_LT(n, 5);
+    EXPECT_EQ(def->modelIndex, expected[n]) << "definition " << def->id;
+  }
+  EXPECT_EQ(n, 5);
   freeEnemyDefinitions(defs);
 }
 

@@ -1,0 +1,21 @@
+#include "frontend/saves.h"
+
+#include "frontend/high_scores.h"
+#include "frontend/settings_table.h"
+#include "platform/settings.h"
+#include "world/messages.h"
+
+const char* const kSettingsNotSavedText = "The settings could not be saved";
+const char* const kHighScoresNotSavedText = "The high scores could not be saved";
+
+bool saveSettingsNow() {
+  if (saveSettings(kSettingsTable)) return true;
+  postMessage(kSettingsNotSavedText, kMessageLife);
+  return false;
+}
+
+bool saveHighScoresNow() {
+  if (saveHighScores()) return true;
+  postMessage(kHighScoresNotSavedText, kMessageLife);
+  return false;
+}

@@ -1,0 +1,19 @@
+// Ways a session ends from outside the game, turned into an orderly end: a
+// hang-up (a closed terminal, a logout) and the display going away (the
+// desktop session ends, an X forwarding drops, the X server restarts).
+#pragma once
+
+// From now on SIGHUP ends the game as SIGTERM does: the event loop receives
+// a quit (the game then saves and shuts down, status 0).
+void sysTreatHangUpAsQuit();
+// True once a hang-up came; the event loop turns it into a quit.
+bool sysHangUpReceived();
+
+// When the connection to the display breaks, `saveAndStop` runs on the thread
+// that found it (the main thread, in an event poll or a buffer swap): it may
+// save files and stop threads but must not use the window. Then the process
+// ends with status 1, after one line on standard error.
+void sysOnDisplayLost(void (*saveAndStop)());
+// Installs the handler on the display library; called by the video start
+// and after each window creation.
+void sysWatchDisplay();

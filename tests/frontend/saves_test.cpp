@@ -1,0 +1,183 @@
+// The player's files are on the disk from the moment they change: read back
+// here without any shutdown. A save that fails says so on screen.
+#include "frontend/saves.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "frontend/controls_screen.h"
+#include "frontend/front_end_state.h"
+#include "frontend/high_score_screen.h"
+#include "frontend/settings_screen.h"
+#include "platform/settings.h"
+#include "platform/system/sys_file.h"
+#include "render/simple_models.h"
+#include "tests/frontend/score_fixture.h"
+#include "tests/frontend/screen_fixture.h"
+#include "tests/platform/settings_reset.h"
+#include "world/messages.h"
+#include "world/stages.h"
+
+namespace {
+
+// The screens' clean slate, in a folder of the test's own (the game writes
+// its files by relative names).
+class SaveMoments : public ScreenTest {
+ protected:
+  void SetUp() override {
+    resetSettings(0);
+    ScreenTest::SetUp();
+    previous = std::filesystem::current_path();
+    dir = std::filesystem::temp_directory_path() /
+          ("nx2-saves-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    clearObjList(messageMng.messages, messageMng.messages);
+    soundVolumePtr = &soundVolume;
+    musicVolumePtr = &musicVolume;
+  }
+  void TearDown() override {
+    clearObjList(messageMng.messages, messageMng.messages);
+    unlockProgress[0] = -1;
+    unlockProgress[1] = unlockProgress[2] = 0;
+    unlockNotice = 0;
+    progressRaisedHook = nullptr;
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(dir);
+  }
+  // The settings file as written now, read back into fresh defaults.
+  static void readBackSettings() {
+    resetSettings(0);
+    ASSERT_TRUE(loadSettingsFrom(kSettingsFileName, kSettingsTable));
+  }
+  static std::string newestMessage() {
+    return messageMng.messages ? static_cast<MessageObj*>(messageMng.messages)->text : "";
+  }
+  // The files cannot be replaced: a folder with something in it holds each name.
+  static void blockFile(const char* name) {
+    std::filesystem::create_directories(std::filesystem::path(name) / "in-the-way");
+  }
+  std::filesystem::path previous, dir;
+};
+
+TEST_F(SaveMoments, LeavingTheSettingsOrControlsScreenSavesTheSettings) {
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"settings screen, Back",
+       [] {
+         gameState = GS_CONFIG;
+         stepConfigScreen();
+         makeActive();
+         menuCursor = CR_SOUND_VOLUME;
+         stepConfigRow(CR_SOUND_VOLUME, +1);  // 5 -> 6
+         press(VK_ESCAPE);
+         stepConfigScreen();
+       },
+       [] { EXPECT_EQ(soundVolume, 6); }},
+      {"settings screen, Setup Controls",
+       [] {
+         gameState = GS_CONFIG;
+         stepConfigScreen();
+         makeActive();
+         stepConfigRow(CR_MODELS, +1);  // Detailed -> Simple
+         menuCursor = CR_SETUP_CONTROLS;
+         press(VK_RETURN);
+         stepConfigScreen();
+       },
+       [] { EXPECT_EQ(models, 0); }},
+      {"controls screen, Back",
+       [] {
+         gameState = GS_SETUP_CONTROLS;
+         makeActive();
+         stepPlayerDevice(1, +1);  // player 2: Disabled -> Mouse
+         keyBindings[KA_FIRE1] = 'Q';
+         menuCursor = CTR_BACK;
+         press(VK_RETURN);
+         stepControlsScreen();
+       },
+       [] {
+         EXPECT_EQ(playerControls[1].device, joystickCount);
+         EXPECT_EQ(keyBindings[KA_FIRE1], 'Q');
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(kSettingsFileName);
+    resetSettings(0);
+    c.leave();
+    EXPECT_EQ(screenPhase, SP_FADE_OUT);
+    ASSERT_TRUE(std::filesystem::exists(kSettingsFileName));
+    readBackSettings();
+    c.check();
+    EXPECT_EQ(messageCount(), 0);
+  }
+}
+
+TEST_F(SaveMoments, TheEndOfTheInitialsEntrySavesTheNewRow) {
+  fillDefaultHighScores();
+  scoreCategory = 0;
+  scoreInsertPending = initialsEntryActive = 1;
+  insertRunScore(1234.0f, 2, 3);
+  ASSERT_EQ(initialsEntryActive, 1);
+  stepInitialsEntry(false, true, true, false);  // B
+  stepInitialsEntry(false, true, true, false);  // C
+  stepInitialsEntry(false, true, true, false);  // D
+  EXPECT_FALSE(std::filesystem::exists(kHighScoreFileName)) << "saved before the entry ended";
+  stepInitialsEntry(false, false, true, false);  // the last Fire
+  EXPECT_EQ(initialsEntryActive, 0);
+
+  for (HiScoreTable& t : highScores) t = HiScoreTable();
+  ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
+  const HiScoreEntry& first = highScores[0].entries[0];
+  EXPECT_EQ(first.score, 1234);
+  EXPECT_EQ(first.letters[0], 2);
+  EXPECT_EQ(first.letters[1], 3);
+  EXPECT_EQ(first.letters[2], 4);
+  EXPECT_EQ(first.stage, 3);
+  EXPECT_EQ(highScores[0].entries[1].score, 0);
+}
+
+TEST_F(SaveMoments, AnUnlockSavesTheProgress) {
+  connectScreensToPlay();
+  gameMode = GM_MISSION;
+  difficulty = DIFF_PILOT;
+  unlockProgress[2] = 1;
+  checkUnlock();
+  ASSERT_EQ(unlockProgress[2], 2);
+  ASSERT_TRUE(std::filesystem::exists(kSettingsFileName));
+  unlockProgress[2] = 0;
+  readBackSettings();
+  EXPECT_EQ(unlockProgress[2], 2);
+}
+
+TEST_F(SaveMoments, AFailedSaveSaysSoOnScreenAndLeavesNoTemporary) {
+  blockFile(kSettingsFileName);
+  blockFile(kHighScoreFileName);
+  EXPECT_FALSE(saveSettingsNow());
+  EXPECT_EQ(newestMessage(), kSettingsNotSavedText);
+  EXPECT_FALSE(saveHighScoresNow());
+  EXPECT_EQ(newestMessage(), kHighScoresNotSavedText);
+  EXPECT_EQ(messageCount(), 2);
+  EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kSettingsFileName)));
+  EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kHighScoreFileName)));
+
+  // As a player meets it: Back on the settings screen still leaves it.
+  gameState = GS_CONFIG;
+  stepConfigScreen();
+  makeActive();
+  press(VK_ESCAPE);
+  stepConfigScreen();
+  EXPECT_EQ(screenPhase, SP_FADE_OUT);
+  EXPECT_EQ(messageCount(), 3);
+}
+
+}  // namespace
