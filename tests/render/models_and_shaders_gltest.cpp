@@ -18,10 +18,12 @@
 #include "render/shaders.h"
 #include "render/simple_models.h"
 #include "tests/gl_context.h"
+#include "tests/input_reset.h"
 #include "tests/gl_pixels.h"
 #include "tests/gl_scene.h"
 #include "world/enemies.h"
 #include "world/enemy_manager.h"
+#include "world/enemy_scripts.h"
 #include "world/game_setup.h"
 #include "world/players.h"
 
@@ -86,6 +88,7 @@ class ModelsAndShaders : public ::testing::Test {
     initClouds();
     initScrollingParticles();
     if (!playerMng.players) initPlayerMng();
+    freeEnemyDefinitions(enemyMng.defs);  // read again below; another suite may have read them
     initEnemyManager();
     // Both programs are built; the setting then has the drawers use them or not.
     shadersEnabled = 1;
@@ -103,8 +106,12 @@ class ModelsAndShaders : public ::testing::Test {
   }
 
   void SetUp() override {
+    resetInput();  // no stick or key left held by a suite before
     gameMode = GM_ENHANCED;
     modeVariant = 0;
+    difficulty = DIFF_PILOT;
+    turbo = 0;
+    stageNumber = 1;
     level = 1;
     playerCount = 1;
     gameState = GS_PLAYING;
