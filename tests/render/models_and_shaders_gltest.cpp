@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/transition_requests.h"
 #include "game/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/window.h"
@@ -81,6 +82,7 @@ struct Seen {
 class ModelsAndShaders : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    deleteAllMeshesAndForgetTheirSlots();  // initGL below compiles every model afresh
     savedShaders = shadersEnabled;
     viewDistance = 4;
     clouds = CL_MOVING_HIGH;
@@ -107,6 +109,7 @@ class ModelsAndShaders : public ::testing::Test {
 
   void SetUp() override {
     resetInput();  // no stick or key left held by a suite before
+    transitionOut = transitionIn = 0;  // nor a screen cover half played over the picture
     gameMode = GM_ENHANCED;
     modeVariant = 0;
     difficulty = DIFF_PILOT;
