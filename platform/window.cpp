@@ -138,6 +138,18 @@ void releaseGLResources() {
 
 bool createWindow(bool askForWindowed);
 
+// The window as shown may not be the size asked for: the picture is made for
+// the one there is.
+void takeShownWindowSize() {
+  int width = 0, height = 0;
+  sysDrawableSize(width, height);
+  if (width <= 0 || height <= 0 || (width == windowWidth && height == windowHeight)) return;
+  std::fprintf(stderr, "nyxarion2: the window is %dx%d, not the %dx%d asked for; the picture fits it\n", width, height,
+               windowWidth, windowHeight);
+  windowWidth = width;
+  windowHeight = height;
+}
+
 // The window again with the current settings and every GL resource with it.
 bool recreateWindow() {
   if (resolutionIndex >= 0 && resolutionIndex < kResolutionCount) {
@@ -171,6 +183,7 @@ bool createWindow(bool askForWindowed) {
   }
   sysShowWindow();
   sysInhibitScreensaver();
+  takeShownWindowSize();
   resizeGLScene(windowWidth, windowHeight);
   sysRegisterAltTab(fullscreen != 0);
   if (!initGL()) {
@@ -245,6 +258,15 @@ void resizeGLScene(int width, int height) {
   gluPerspective(kViewAngleY, static_cast<double>(width) / static_cast<double>(height), 1.0, viewDistance * 100.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+}
+
+void adoptWindowSize(int width, int height) {
+  if (width <= 0 || height <= 0 || (width == windowWidth && height == windowHeight)) return;
+  windowWidth = width;
+  windowHeight = height;
+  if (!sysHasContext()) return;
+  resizeGLScene(width, height);
+  if (fontsBuilt && contextContents.resized) contextContents.resized();
 }
 
 void applyContextDefaults() {
@@ -330,6 +352,7 @@ void windowProc(const SysEvent& event) {
   switch (event.type) {
     case SE_ACTIVATE: windowActive = event.minimised ? 0 : 1; break;
     case SE_CLOSE: sysPostQuit(0); break;
+    case SE_RESIZE: adoptWindowSize(event.x, event.y); break;
     case SE_KEY_DOWN: handleKeyMessage(event.key, true); break;
     case SE_KEY_UP: handleKeyMessage(event.key, false); break;
     case SE_MOUSE_MOVE: handleMouseMove(event.x, event.y); break;

@@ -49,6 +49,10 @@ void destroyGLWindow();
 // when even they fail.
 bool recreateWindowIfRequested();
 void resizeGLScene(int width, int height);
+// The size the window's drawing area really has (a window manager may keep a
+// window smaller than the resolution asked for) becomes the window size that
+// the layout, the viewport and the projection use.
+void adoptWindowSize(int width, int height);
 // What fills a new GL context and empties it before the window goes, set by
 // the top at start-up; each may be null.
 constexpr int kContentSettingCount = 4;
@@ -57,6 +61,7 @@ struct ContextContents {
   void (*empty)() = nullptr;
   void (*splash)() = nullptr;     // shown while the window is made again with multisampling
   void (*recreated)() = nullptr;  // after the window was made again with new settings
+  void (*resized)() = nullptr;    // after the window of a filled context changed size
   // The contents' own settings that stand or fall with the window: kept with
   // the last working video settings and brought back with them.
   int32_t* settings[kContentSettingCount] = {};

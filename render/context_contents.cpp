@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/window.h"
@@ -64,6 +65,14 @@ void emptyContext() {
 
 void showMultisampleSplash() { showSplashScreen(1); }
 
+// Text is sized by the window's height, and culling by the view's width.
+void refitToWindow() {
+  deleteFonts();
+  std::string failure;
+  if (!buildContextFonts(failure)) std::fprintf(stderr, "nyxarion2: the fonts could not be made again: %s\n", failure.c_str());
+  updateCullValues();
+}
+
 }  // namespace
 
 void registerContextContents() {
@@ -72,6 +81,7 @@ void registerContextContents() {
   contents.empty = emptyContext;
   contents.splash = showMultisampleSplash;
   contents.recreated = rebuildTerrain;
+  contents.resized = refitToWindow;
   contents.settings[0] = &anisotropy;
   contents.settings[1] = &textureDetail;
   contents.settings[2] = &enableS3TC;

@@ -85,6 +85,61 @@ void setFogRange(float start, float end) {
   glFogf(GL_FOG_END, end);
 }
 
+// Without its shader the water is the cloud texture twice, the second layer
+// sliding over the first, added to the lake bed like the shaded water: a blue
+// body where both layers are dark, paler ripples where either is bright. (The
+// cloud texture is mostly dark: the two layers multiplied, at a quarter of
+// their brightness, added nothing that showed, and the lakes were not there.)
+constexpr GLfloat kWaterBody[4] = {0.08f, 0.2f, 0.5f, 1.0f};
+constexpr GLfloat kWaterRipples[4] = {0.4f, 0.48f, 0.66f, 1.0f};
+constexpr GLfloat kNoConstant[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+
+// This unit's colour: the ripple colour where its texture is bright, `towards`'s where it is dark.
+void blendTowardsRipples(GLint towards) {
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_CONSTANT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, towards);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC2_RGB, GL_TEXTURE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_COLOR);
+  glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, kWaterRipples);
+}
+
+void beginFixedWater() {
+  glEnable(GL_FOG);
+  const GLfloat black[] = {0.0f, 0.0f, 0.0f, 1.0f};
+  glFogfv(GL_FOG_COLOR, black);  // far water adds nothing
+  glColor4fv(kWaterBody);
+  glBindTexture(GL_TEXTURE_2D, textures[TEX_CLOUDS]);
+  blendTowardsRipples(GL_PRIMARY_COLOR);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, textures[TEX_CLOUDS]);
+  glEnable(GL_TEXTURE_2D);
+  blendTowardsRipples(GL_PREVIOUS);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+// The unit's combiner as a context starts with it, in the given mode.
+void resetCombiner(GLint mode) {
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+  glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PREVIOUS);
+  glTexEnvi(GL_TEXTURE_ENV, GL_SRC2_RGB, GL_CONSTANT);
+  glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
+  glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, kNoConstant);
+}
+
+// Unit 1 back to the plain combiner and off, unit 0 to modulating, as the other drawers expect them.
+void endFixedWater() {
+  glActiveTexture(GL_TEXTURE1);
+  resetCombiner(GL_COMBINE);
+  glDisable(GL_TEXTURE_2D);
+  glActiveTexture(GL_TEXTURE0);
+  resetCombiner(GL_MODULATE);
+}
+
 bool waterShaderReady() { return shadersEnabled && shaderPrograms[SH_WATER] != 0; }
 
 void drawWater() {
@@ -103,16 +158,7 @@ void drawWater() {
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 15.0f);
   } else {
-    glEnable(GL_FOG);
-    const GLfloat black[] = {0.0f, 0.0f, 0.0f, 1.0f};
-    glFogfv(GL_FOG_COLOR, black);
-    glBindTexture(GL_TEXTURE_2D, textures[TEX_CLOUDS]);
-    glColor4ub(64, 64, 64, 255);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textures[TEX_CLOUDS]);
-    glEnable(GL_TEXTURE_2D);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glActiveTexture(GL_TEXTURE0);
+    beginFixedWater();
   }
   const BackdropVertex* strip = record.waterStrip.get();
   glVertexPointer(3, GL_FLOAT, sizeof(BackdropVertex), &strip[0].x);
@@ -135,10 +181,7 @@ void drawWater() {
   glClientActiveTexture(GL_TEXTURE1);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glClientActiveTexture(GL_TEXTURE0);
-  if (!shaded) {
-    glActiveTexture(GL_TEXTURE1);
-    glDisable(GL_TEXTURE_2D);
-  }
+  if (!shaded) endFixedWater();
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_FOG);
   glDisable(GL_BLEND);

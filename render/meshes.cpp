@@ -30,13 +30,6 @@ int32_t findFreeSlot() {
   return 0;
 }
 
-void updateCullValues() {
-  cullFar = static_cast<float>(viewDistance) * 100.0f;
-  cullHalfHeight = static_cast<float>(std::tan(kHalfFieldOfView) * cullFar);
-  const float height = windowHeight > 0 ? static_cast<float>(windowHeight) : 1.0f;
-  cullHalfWidth = cullHalfHeight * static_cast<float>(windowWidth) / height;
-}
-
 float meshRadius(const int32_t* vertexIndices, const double* vertices, int32_t cornerCount) {
   double largest = 0.0;
   for (int32_t j = 0; j < cornerCount; ++j) {
@@ -53,6 +46,13 @@ void storeSlot(int32_t& slotOut, int32_t cornerCount, bool isQuad, float radius,
 }
 
 }  // namespace
+
+void updateCullValues() {
+  cullFar = static_cast<float>(viewDistance) * 100.0f;
+  cullHalfHeight = static_cast<float>(std::tan(kHalfFieldOfView) * cullFar);
+  const float height = windowHeight > 0 ? static_cast<float>(windowHeight) : 1.0f;
+  cullHalfWidth = cullHalfHeight * static_cast<float>(windowWidth) / height;
+}
 
 int32_t allocMeshSlot() {
   if (!meshTable) {

@@ -28,6 +28,8 @@ extern MeshSlot* meshTable;
 extern int32_t meshTableSize;
 // The view frustum's extent, refreshed by every compileMesh and compileScaledMesh.
 extern float cullFar, cullHalfHeight, cullHalfWidth;
+// The same from the window size and the view distance now.
+void updateCullValues();
 extern int32_t tunnelQuad;           // the menu tunnel's particle quad
 extern unsigned int simpleShipList;  // the low-detail ship's display list
 

@@ -8,7 +8,9 @@
 
 #include "game/dispatch.h"
 #include "platform/window.h"
+#include "render/environment.h"
 #include "render/fonts.h"
+#include "render/meshes.h"
 #include "render/simple_models.h"
 #include "render/textures.h"
 #include "tests/gl_context.h"
@@ -70,6 +72,16 @@ void resetShips() {
     new (&ship) PlayerObj();
     ship.shotMeshes = playerMng.shotMeshes;
     ship.shotGlowMeshes = playerMng.glowMeshes;
+  }
+}
+
+void deleteAllMeshesAndForgetTheirSlots() {
+  deleteAllMeshes();
+  environmentRecord.terrainList = environmentRecord.skyList = 0;
+  if (!playerMng.players) return;
+  for (int i = 0; i < kShipCount; ++i) {
+    playerMng.players[i].hullMesh = playerMng.players[i].cockpitMesh = 0;
+    playerMng.players[i].meshesDirty = 1;
   }
 }
 

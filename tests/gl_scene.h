@@ -26,6 +26,11 @@ bool startPlayScene();
 // HUD, the enemies and the boss keep pointers into them from one test to the next.
 void resetShips();
 
+// An empty mesh table that nobody remembers a slot of. Suites delete every
+// mesh behind their owners' backs; the backdrop and the ships would then
+// rebuild through their old slot numbers and delete what a later compile put there.
+void deleteAllMeshesAndForgetTheirSlots();
+
 // A 4 x 4 texture of one colour in a slot of the game's texture table.
 void makeSolidTexture(int slot, uint8_t r, uint8_t g, uint8_t b);
 void deleteSolidTexture(int slot);

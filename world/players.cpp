@@ -413,7 +413,9 @@ void drawPlayerShips() {
   glEnable(GL_LIGHTING);
   glEnable(GL_CULL_FACE);
   glEnable(GL_MULTISAMPLE);
-  const bool shaders = shadersEnabled && shaderPrograms[SH_NORMAL_MAP] != 0;
+  // The normal-map program is for the detailed hull and its maps; the simple
+  // ship binds none, and would be shaded by whatever the units last held.
+  const bool shaders = models != 0 && shadersEnabled && shaderPrograms[SH_NORMAL_MAP] != 0;
   if (shaders) glUseProgram(static_cast<GLuint>(shaderPrograms[SH_NORMAL_MAP]));
   for (int i = 0; i < playedShipCount(); ++i) {
     glPushMatrix();

@@ -72,6 +72,10 @@ bool translate(const SDL_Event& in, SysEvent& out) {
           out.type = SE_ACTIVATE;
           out.minimised = (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) ? 1 : 0;
           return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          out.type = SE_RESIZE;
+          SDL_GL_GetDrawableSize(window, &out.x, &out.y);
+          return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // The window manager takes Alt+Tab itself: losing the focus while
           // fullscreen stands for it.
@@ -207,6 +211,14 @@ void sysShowWindow() {
   if (!window) return;
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
+}
+
+void sysDrawableSize(int& width, int& height) {
+  width = height = 0;
+  if (!window) return;
+  // The window manager's answer to the window being shown waits in the queue.
+  SDL_PumpEvents();
+  SDL_GL_GetDrawableSize(window, &width, &height);
 }
 
 bool sysHasWindow() { return window != nullptr; }

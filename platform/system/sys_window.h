@@ -18,6 +18,7 @@ enum SysEventType {
   SE_BUTTON_DOWN,  // button 1 left, 2 right, 3 middle; x, y as above
   SE_BUTTON_UP,
   SE_HOTKEY,       // key = hotkey identifier (123 Alt+Enter, 124 Alt+Tab)
+  SE_RESIZE,       // the drawing area has a new size: x, y = its width and height in pixels
 };
 
 struct SysEvent {
@@ -57,6 +58,9 @@ bool sysFullscreenModeAvailable(int width, int height);
 SysWindowResult sysCreateWindow(const char* title, int width, int height, bool fullscreen,
                                 const SysPixelFormat& format);
 void sysShowWindow();
+// The size in pixels of the window's drawing area as the display has it now:
+// a window manager may keep a window smaller than it was asked to be.
+void sysDrawableSize(int& width, int& height);
 bool sysHasWindow();
 bool sysHasContext();
 // False when the context could not be released (it is forgotten all the same).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window opens as the settings say, Alt+Enter re-creates it in the other
 # mode (or says on screen that the display lacks it), and closing it saves
-# that mode and ends the program with status 0.
+# that mode and ends the program with status 0. A window larger than the
+# desktop gets a picture that fits it.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
@@ -51,4 +52,23 @@ xdotool key --window "$win" alt+Return
 wait_new_window "$win" >/dev/null || fail "Alt+Enter did not re-create the window"
 quit_cleanly
 [ "$(settings_line 3)" = "Fullscreen=No" ] || fail "after Alt+Enter from fullscreen saved $(settings_line 3)"
+
+# A windowed size larger than the 1024x768 desktop: the window manager keeps
+# the window at the desktop's size, and the picture fits the window there is.
+# The top of the 1152x864 picture would be lost with the "(Demo Version)" at
+# the top of the title and the frame-rate counter (F1) at the top right; the
+# logo stands where it stands on a 1024x768 screen. The size chosen is kept.
+# The orange line reads from its own colour over the plain sky of no clouds.
+light_settings
+set_setting_line 1 "Resolution=1152x864"
+set_setting_line 3 "Fullscreen=No"
+start_game
+win=$(wait_window) || fail "no window"
+[ "$(window_size "$win")" = "1024x768" ] || fail "the window manager left the window at $(window_size "$win")"
+wait_logo 1 30 || fail "no logo in the middle of the title"
+OCR_COLOURS='rgb(255,128,0)' wait_text 'demo version' 20 1024x60+0+0 || fail "no (Demo Version) at the top of the title"
+hold F1
+wait_text 'fps: *[0-9]' 20 324x70+700+30 || fail "no frame-rate counter at the top right"
+quit_cleanly
+[ "$(settings_line 1)" = "Resolution=1152x864" ] || fail "saved $(settings_line 1)"
 echo "window: ok"

@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/transition_requests.h"
 #include "frontend/game_over.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/high_scores.h"
@@ -69,6 +70,9 @@ class LeaderboardPicture : public ScoreFolderTest {
   void TearDown() override {
     stopServer();
     leaderboardConfig = {};
+    // Leaving the leaderboard asks for a cover that only the following frames
+    // would play: it would sweep over whatever the next suite draws.
+    transitionOut = transitionIn = 0;
     ScoreFolderTest::TearDown();
   }
 

@@ -114,4 +114,24 @@ TEST_F(WindowRecreate, FullscreenTheDisplayLacksGoesWindowedWithoutAQuestion) {
   EXPECT_STREQ(videoFallbackText(), "The display has no fullscreen mode of 2560x1600: the game stays in a window");
 }
 
+// A window manager may keep the window smaller than asked, or change its size
+// later: the picture is made for the size the window reports.
+TEST_F(WindowRecreate, AWindowOfAnotherSizeGetsAPictureThatFitsIt) {
+  initMenuBackground();
+  SysEvent resized;
+  resized.type = SE_RESIZE;
+  resized.x = 800;
+  resized.y = 600;
+  windowProc(resized);
+  EXPECT_EQ(windowWidth, 800);
+  EXPECT_EQ(windowHeight, 600);
+  EXPECT_EQ(viewportWidth(), 800);
+  EXPECT_EQ(normalFont.height, 600 / 32);
+  EXPECT_GT(titleMenuPixels(), 150);
+  EXPECT_EQ(resolutionIndex, 2) << "the resolution chosen stays";
+  resized.y = 0;  // no drawing area at all: nothing to fit
+  windowProc(resized);
+  EXPECT_EQ(windowHeight, 600);
+}
+
 }  // namespace

@@ -185,15 +185,19 @@ TEST_F(Backdrop, WaterDrawsWithTheShaderAndWithout) {
   expectSkyAboveHills(fixed, "fixed water");
   EXPECT_GT(changed(shaded, fixed), 1000);
   ASSERT_NE(shaderPrograms[SH_WATER], 0);
-  // Rows are read back bottom first: the first half is the lower half of the picture.
-  // The fixed water adds grey light; the shaded water fills the valleys with
-  // blue instead: the sky it mirrors and its own depth.
-  int bluer = 0;
+  // Rows are read back bottom first: the first half is the lower half of the
+  // picture. Both waters fill the same valleys with blue: the shaded one with
+  // the sky it mirrors and its own depth, the fixed one with its body colour
+  // and ripples. The hills have half as much blue as green, or less.
+  const auto water = [](const Picture& p, size_t i) { return p[i + 2] * 5 > p[i + 1] * 4 && p[i + 2] > p[i] + 20; };
+  int shadedWater = 0, bothWater = 0;
   for (size_t i = 0; i < static_cast<size_t>(kGlTestHeight / 2) * kGlTestWidth * 4; i += 4) {
-    const int shadedBlue = shaded[i + 2] - shaded[i], fixedBlue = fixed[i + 2] - fixed[i];
-    if (shadedBlue > fixedBlue + 80) ++bluer;
+    if (!water(shaded, i)) continue;
+    ++shadedWater;
+    if (water(fixed, i)) ++bothWater;
   }
-  EXPECT_GT(bluer, kGlTestWidth * kGlTestHeight / 40) << "the valleys hold blue water";
+  EXPECT_GT(shadedWater, kGlTestWidth * kGlTestHeight / 40) << "the valleys hold water";
+  EXPECT_GT(bothWater * 10, shadedWater * 7) << "the water without the shader lies where the shaded water does";
 }
 
 TEST_F(Backdrop, StreaksInPlayAndTheTunnelInMenusAddLight) {
