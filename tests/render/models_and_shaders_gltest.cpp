@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/objects.h"
 #include "core/transition_requests.h"
 #include "game/dispatch.h"
 #include "platform/frame_clock.h"
@@ -88,6 +89,7 @@ class ModelsAndShaders : public ::testing::Test {
     clouds = CL_MOVING_HIGH;
     initEnvironment();
     initClouds();
+    clearObjList(scrollingParticles, scrollingParticles);  // a suite before may have left streaks
     initScrollingParticles();
     if (!playerMng.players) initPlayerMng();
     freeEnemyDefinitions(enemyMng.defs);  // read again below; another suite may have read them
