@@ -154,9 +154,8 @@ HiScoreLoad loadHighScoresFrom(const char* path) {
     fillDefaultHighScores();
     return HL_MISSING;
   }
-  std::ostringstream whole;
-  whole << in.rdbuf();
-  const std::string text = whole.str();
+  in.close();
+  const std::string text = readFileBytes(path);
   size_t at = 0;
   bool stopped = false, dropped = false;
   for (int table = 0; table < kScoreCategories; ++table) {

@@ -92,8 +92,8 @@ void stopNetworkThreadIfAny() {
     closeNetworkThreadHandle();
 }
 
-// The display is gone: what the shutdown does, without the window.
-void saveAndStopWithoutDisplay() {
+// What the shutdown does before the window goes; all of it when the display is gone.
+void saveAndStopThreads() {
   saveSettings(kSettingsTable);
   saveHighScores();
   stopAudioThread();
@@ -168,7 +168,7 @@ bool startUp(unsigned randomSeed) {
   sysQuietSoundLibrariesWithoutCard();  // before any thread reads the environment
   sysKeepFreedMemory();
   sysTreatHangUpAsQuit();
-  sysOnDisplayLost(saveAndStopWithoutDisplay);
+  sysOnDisplayLost(saveAndStopThreads);
   initGlobals();
   registerWorldDisplayLists();
   registerContextContents();
@@ -207,10 +207,7 @@ int runMainLoop() {
 }
 
 void shutDown() {
-  saveSettings(kSettingsTable);
-  saveHighScores();
-  stopAudioThread();
-  stopNetworkThreadIfAny();
+  saveAndStopThreads();
   destroyGLWindow();
 }
 
