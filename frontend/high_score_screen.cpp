@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "audio/sound.h"
-#include "core/clamp.h"
 #include "core/game_state.h"
 #include "frontend/game_over.h"
 #include "frontend/high_scores.h"
@@ -52,23 +51,14 @@ HiScoreEntry& insertedEntry() {
 
 void insertRunScore(float score, int32_t shipClass, int32_t stage) {
   scoreInsertPending = 0;
-  if (!isScoreCategory(scoreCategory)) {
+  const int place = placeEnteredRow(scoreCategory, score, shipClass, stage);
+  if (place < 0) {
     initialsEntryActive = 0;
     return;
   }
-  HiScoreEntry* const table = highScores[scoreCategory].entries;
-  for (int i = 0; i < kHiScoreRows; ++i) {
-    if (!(score > static_cast<float>(table[i].score))) continue;
-    for (int j = kHiScoreRows - 1; j > i; --j) table[j] = table[j - 1];
-    table[i].score = truncToInt(score);
-    table[i].shipClass = shipClass;
-    table[i].stage = stage;
-    initialsPosition = 0;
-    initialsLetter = 1;
-    initialsInsertIndex = i;
-    return;
-  }
-  initialsEntryActive = 0;
+  initialsPosition = 0;
+  initialsLetter = 1;
+  initialsInsertIndex = place;
 }
 
 void stepInitialsEntry(bool up, bool down, bool fire, bool back) {

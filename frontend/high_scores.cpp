@@ -1,14 +1,16 @@
 #include "frontend/high_scores.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
+#include "core/clamp.h"
 #include "platform/system/sys_file.h"
 #include "render/fonts.h"
 #include "render/layout.h"
@@ -22,9 +24,25 @@ namespace {
 
 constexpr int32_t kDefaultShipClass = 2;
 constexpr int32_t kDefaultStage = 1;
-// Set when this run's file could not be read whole or held unsound rows, so
-// the save keeps it.
-bool keepDamagedFile = false;
+
+// The rows entered in this session, by table and place. Each save reads the
+// file as it is then and puts these rows into it, so that another copy of
+// the game in the same folder, saving in between, loses none of its own.
+bool enteredHere[kScoreCategories][kHiScoreRows];
+// The rows of each table the file held, not entered here, when it was last
+// read (the default rows when there was none). A row the file holds beyond
+// these was written since: by an earlier save of this session or by the
+// other copy.
+struct OthersRows {
+  HiScoreEntry rows[kHiScoreRows];
+  int count = 0;
+};
+OthersRows lastRead[kScoreCategories];
+// The file of this session that could not be read, and why: whoever wrote
+// it, its rows are the player's, and the session never writes over it.
+std::string unreadableFile, unreadableReason;
+// Set when the last save was held back, which said why itself.
+bool saveHeldBack = false;
 
 // Far past any stage a run reaches: this edition ends a run at its first
 // clear screen, and even without that a stage takes 40 kills.
@@ -95,11 +113,127 @@ void writeTables(std::ostream& out) {
   }
 }
 
-std::string readFileBytes(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream whole;
-  whole << in.rdbuf();
-  return whole.str();
+bool sameRow(const HiScoreEntry& a, const HiScoreEntry& b) {
+  return a.score == b.score && a.letters[0] == b.letters[0] && a.letters[1] == b.letters[1] &&
+         a.letters[2] == b.letters[2] && a.shipClass == b.shipClass && a.stage == b.stage;
+}
+
+void fillDefaultTables(HiScoreTable* tables) {
+  for (int table = 0; table < kScoreCategories; ++table) {
+    if (table == kUnsavedCategory) continue;
+    for (HiScoreEntry& e : tables[table].entries) e = defaultEntry();
+  }
+}
+
+// Fills the tables (all but the unsaved one) from the file's text.
+HiScoreLoad readTables(const std::string& text, HiScoreTable* tables) {
+  size_t at = 0;
+  bool stopped = false, dropped = false;
+  for (int table = 0; table < kScoreCategories; ++table) {
+    if (table == kUnsavedCategory) continue;
+    // A table keeps its sound rows in their order; the default rows fill the
+    // places of the rows dropped or never read, at its end.
+    HiScoreEntry* const rows = tables[table].entries;
+    int kept = 0;
+    for (int i = 0; i < kHiScoreRows && !stopped; ++i) {
+      HiScoreEntry entry{};
+      switch (readEntry(text, at, entry)) {
+        case ER_SOUND: rows[kept++] = entry; break;
+        case ER_UNSOUND: dropped = true; break;
+        case ER_STOPPED: stopped = true; break;
+      }
+    }
+    while (kept < kHiScoreRows) rows[kept++] = defaultEntry();
+  }
+  if (stopped) return HL_PARTIAL;
+  return dropped ? HL_UNSOUND_ROWS : HL_COMPLETE;
+}
+
+// The first row a score beats, strictly, as at the entry; -1 when none.
+int firstBeaten(const HiScoreEntry* rows, float score) {
+  for (int i = 0; i < kHiScoreRows; ++i)
+    if (score > static_cast<float>(rows[i].score)) return i;
+  return -1;
+}
+int firstBeaten(const HiScoreEntry* rows, int32_t score) {
+  for (int i = 0; i < kHiScoreRows; ++i)
+    if (score > rows[i].score) return i;
+  return -1;
+}
+
+// Puts an entered row at `place`: the rows below move down, the last is lost.
+void insertRow(HiScoreEntry* rows, bool* entered, int place, const HiScoreEntry& row) {
+  for (int j = kHiScoreRows - 1; j > place; --j) {
+    rows[j] = rows[j - 1];
+    entered[j] = entered[j - 1];
+  }
+  rows[place] = row;
+  entered[place] = true;
+}
+
+// Takes the table as the file holds it now, with this session's rows put
+// in, and what the file holds of others' rows.
+void mergeTable(int table, const HiScoreTable& onDisk) {
+  HiScoreEntry merged[kHiScoreRows];
+  bool mergedEntered[kHiScoreRows] = {};
+  std::copy(std::begin(onDisk.entries), std::end(onDisk.entries), merged);
+  // The rows the file has gained since it was last read, each matched once.
+  bool gained[kHiScoreRows];
+  std::fill(std::begin(gained), std::end(gained), true);
+  const OthersRows& before = lastRead[table];
+  for (int k = 0; k < before.count; ++k)
+    for (int j = 0; j < kHiScoreRows; ++j)
+      if (gained[j] && sameRow(merged[j], before.rows[k])) {
+        gained[j] = false;
+        break;
+      }
+  // Ours among them are there already, from an earlier save; the others go
+  // in by their scores, best first, so ours keep their order among
+  // themselves. (A row of the other copy equal in every number to one of ours
+  // cannot be told from it.)
+  HiScoreEntry toPlace[kHiScoreRows];
+  int placing = 0;
+  for (int i = 0; i < kHiScoreRows; ++i) {
+    if (!enteredHere[table][i]) continue;
+    const HiScoreEntry& row = highScores[table].entries[i];
+    int there = -1;
+    for (int j = 0; j < kHiScoreRows && there < 0; ++j)
+      if (gained[j] && sameRow(merged[j], row)) there = j;
+    if (there >= 0) {
+      gained[there] = false;
+      mergedEntered[there] = true;
+    } else {
+      toPlace[placing++] = row;
+    }
+  }
+  OthersRows& now = lastRead[table];
+  now.count = 0;
+  for (int j = 0; j < kHiScoreRows; ++j)
+    if (!mergedEntered[j]) now.rows[now.count++] = merged[j];
+  for (int k = 0; k < placing; ++k) {
+    const int place = firstBeaten(merged, toPlace[k].score);
+    if (place >= 0) insertRow(merged, mergedEntered, place, toPlace[k]);
+  }
+  std::copy(std::begin(merged), std::end(merged), highScores[table].entries);
+  std::copy(std::begin(mergedEntered), std::end(mergedEntered), enteredHere[table]);
+}
+
+// What the file holds, none of it entered here.
+void rememberRead(const HiScoreTable* tables) {
+  for (int table = 0; table < kScoreCategories; ++table) {
+    std::copy(std::begin(tables[table].entries), std::end(tables[table].entries), lastRead[table].rows);
+    lastRead[table].count = kHiScoreRows;
+  }
+}
+
+bool isHeldBack(const char* path) { return !unreadableFile.empty() && unreadableFile == path; }
+
+// A save must not write over a file it could not read: false, saying why.
+bool holdBack(const char* path, const std::string& reason) {
+  std::fprintf(stderr, "nyxarion2: the high scores are not saved: %s could not be read (%s) and is left as it is\n",
+               path, reason.c_str());
+  saveHeldBack = true;
+  return false;
 }
 
 }  // namespace
@@ -141,67 +275,82 @@ void drawNameLetter(int32_t code, float xFraction, float yFraction) {
 }
 
 void fillDefaultHighScores() {
-  for (int table = 0; table < kScoreCategories; ++table) {
-    if (table == kUnsavedCategory) continue;
-    for (HiScoreEntry& e : highScores[table].entries) e = defaultEntry();
-  }
+  fillDefaultTables(highScores);
+  for (auto& table : enteredHere) std::fill(std::begin(table), std::end(table), false);
+}
+
+int placeEnteredRow(int32_t category, float score, int32_t shipClass, int32_t stage) {
+  if (!isScoreCategory(category)) return -1;
+  HiScoreEntry* const rows = highScores[category].entries;
+  const int place = firstBeaten(rows, score);
+  if (place < 0) return -1;
+  // Until typed, the letters are those of the row it takes the place of.
+  const HiScoreEntry row = {truncToInt(score), {rows[place].letters[0], rows[place].letters[1], rows[place].letters[2]},
+                            shipClass, stage};
+  insertRow(rows, enteredHere[category], place, row);
+  return place;
 }
 
 HiScoreLoad loadHighScoresFrom(const char* path) {
-  keepDamagedFile = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fillDefaultHighScores();
-    return HL_MISSING;
+  unreadableFile.clear();
+  unreadableReason.clear();
+  fillDefaultHighScores();
+  std::string text, reason;
+  HiScoreLoad result = HL_MISSING;
+  switch (sysReadFile(path, text, reason)) {
+    case SF_MISSING: break;
+    case SF_UNREADABLE:
+      unreadableFile = path;
+      unreadableReason = reason;
+      std::fprintf(stderr,
+                   "nyxarion2: %s could not be read: %s; the tables in force are the defaults, and the file is not "
+                   "written over in this session\n",
+                   path, reason.c_str());
+      result = HL_UNREADABLE;
+      break;
+    case SF_READ: result = readTables(text, highScores); break;
   }
-  in.close();
-  const std::string text = readFileBytes(path);
-  size_t at = 0;
-  bool stopped = false, dropped = false;
-  for (int table = 0; table < kScoreCategories; ++table) {
-    if (table == kUnsavedCategory) continue;
-    // A table keeps its sound rows in their order; the default rows fill the
-    // places of the rows dropped or never read, at its end.
-    HiScoreEntry* const rows = highScores[table].entries;
-    int kept = 0;
-    for (int i = 0; i < kHiScoreRows && !stopped; ++i) {
-      HiScoreEntry entry{};
-      switch (readEntry(text, at, entry)) {
-        case ER_SOUND: rows[kept++] = entry; break;
-        case ER_UNSOUND: dropped = true; break;
-        case ER_STOPPED: stopped = true; break;
-      }
-    }
-    while (kept < kHiScoreRows) rows[kept++] = defaultEntry();
-  }
-  // The file stays for its owner to look at: the next save keeps it aside.
-  keepDamagedFile = stopped || dropped;
-  if (stopped) return HL_PARTIAL;
-  return dropped ? HL_UNSOUND_ROWS : HL_COMPLETE;
+  rememberRead(highScores);
+  return result;
 }
 
 bool saveHighScoresTo(const char* path) {
+  saveHeldBack = false;
+  if (isHeldBack(path)) return holdBack(path, unreadableReason);
+  // The file as it is now: another copy of the game may have saved since.
+  std::string onDisk, reason;
+  const SysFileRead read = sysReadFile(path, onDisk, reason);
+  if (read == SF_UNREADABLE) return holdBack(path, reason);
+  bool damaged = false;
+  if (read == SF_READ) {
+    HiScoreTable tables[kScoreCategories];
+    damaged = readTables(onDisk, tables) != HL_COMPLETE;
+    for (int table = 0; table < kScoreCategories; ++table)
+      if (table != kUnsavedCategory) mergeTable(table, tables[table]);
+  } else {
+    // No file: the tables are written as they stand.
+    HiScoreTable tables[kScoreCategories];
+    fillDefaultTables(tables);
+    rememberRead(tables);
+  }
   std::ostringstream text;
   writeTables(text);
-  if (keepDamagedFile) {
-    // The file we could not read whole stays for its owner to look at: a
-    // copy of it first, so that at every moment a score file is there.
-    std::ifstream damaged(path, std::ios::binary);
-    if (damaged) {
-      damaged.close();
-      const std::string kept = std::string(path) + ".damaged";
-      if (!sysReplaceFile(kept.c_str(), readFileBytes(path))) return false;
-    }
-    keepDamagedFile = false;
-  }
+  // A file that could not be read whole stays for its owner to look at: a
+  // copy of it first, so that at every moment a score file is there.
+  if (damaged && !sysReplaceFile((std::string(path) + ".damaged").c_str(), onDisk)) return false;
   return sysReplaceFile(path, text.str());
+}
+
+const char* highScoresUnreadableReason() {
+  return isHeldBack(kHighScoreFileName) ? unreadableReason.c_str() : nullptr;
 }
 
 void loadHighScores() { loadHighScoresFrom(kHighScoreFileName); }
 
 bool saveHighScores() {
   if (saveHighScoresTo(kHighScoreFileName)) return true;
-  std::fprintf(stderr, "nyxarion2: could not save the high scores to %s: %s\n", kHighScoreFileName,
-               std::strerror(errno));
+  if (!saveHeldBack)
+    std::fprintf(stderr, "nyxarion2: could not save the high scores to %s: %s\n", kHighScoreFileName,
+                 std::strerror(errno));
   return false;
 }

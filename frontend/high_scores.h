@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Writes the tables to nx2hiscores.dat; false, with the reason on standard
-// error, when they could not be saved.
+// error, when they could not be saved or the save was held back.
 bool saveHighScores();
 
 // The score category (0..39) of the game setup: players, mode, variant,
@@ -55,12 +55,30 @@ enum HiScoreLoad {
   HL_COMPLETE,      // every number read, every row sound
   HL_PARTIAL,       // reading stopped early; the rows not read are the defaults
   HL_UNSOUND_ROWS,  // read whole; rows with values out of range gave way to the defaults
+  HL_UNREADABLE,    // there, but it could not be read: the defaults, and no save writes over it
 };
-// Fills the tables from a file as loadHighScores does, and says how it went.
+// Fills the tables from a file as loadHighScores does, and says how it went
+// (an unreadable file also on standard error). Forgets the rows entered
+// before.
 HiScoreLoad loadHighScoresFrom(const char* path);
-// Writes the tables through a temporary file, flushed to the disk and renamed
-// over `path`. A partly read file of this run is first copied to `path` +
-// ".damaged"; `path` itself is there, old or new, at every moment.
+// Reads `path` as it is now, puts the rows entered in this session into it
+// (another copy of the game in the folder may have saved since), takes the
+// result as the tables and writes them through a temporary file, flushed to
+// the disk and renamed over `path`. A file that cannot be read whole now is
+// first copied to `path` + ".damaged"; `path` itself is there, old or new, at
+// every moment. A file that cannot be read at all (now, or at the load) is
+// not written over: false, with the reason on standard error. With no file,
+// the tables are written as they stand.
 bool saveHighScoresTo(const char* path);
 void loadHighScores();
+// Why nx2hiscores.dat could not be read at start-up; null when it was read
+// or there was none.
+const char* highScoresUnreadableReason();
+// Every table at a fresh install's rows, none of them entered here.
 void fillDefaultHighScores();
+// Places a row entered in this session in a table, above the first row its
+// score beats (strictly): the rows below move down and the last one is lost.
+// Its letters are those of the row it took the place of until typed. The
+// place, or -1 when it beats none or there is no such table. A save may move
+// the rows (another copy's rows go in between).
+int placeEnteredRow(int32_t category, float score, int32_t shipClass, int32_t stage);

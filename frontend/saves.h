@@ -12,3 +12,8 @@ extern const char* const kHighScoresNotSavedText;
 // on the main thread inside the update or draw pass, where the world lock is held.
 bool saveSettingsNow();
 bool saveHighScoresNow();
+
+// Once, after the loads: a file that is there but could not be read is
+// named on screen. The game plays on the defaults and leaves that file as it
+// is; each save held back says so again.
+void tellUnreadableFiles();

@@ -12,6 +12,7 @@
 #include "frontend/hud.h"
 #include "frontend/menu_background.h"
 #include "frontend/mouse_cursor.h"
+#include "frontend/saves.h"
 #include "frontend/settings_screen.h"
 #include "frontend/settings_table.h"
 #include "frontend/transition.h"
@@ -176,6 +177,7 @@ bool startUp(unsigned randomSeed) {
   seedRandom(randomSeed);
   initJoysticks();  // without joysticks, or with one that failed, the game plays on
   loadSettings(kSettingsTable);
+  tellUnreadableFiles();
   scrollSpeed = 1.0f;
   level = 1;
   startAudioThread();

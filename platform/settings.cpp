@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -21,6 +20,12 @@ namespace {
 constexpr size_t kMaxReadBytes = 64 * 1024;
 // A line's text as a note shows it.
 constexpr size_t kNoteTextLength = 48;
+
+// The file this session could not read, and why: what it holds is the
+// player's, whoever may read it, so the session never writes over it.
+std::string unreadableFile, unreadableReason;
+
+bool isHeldBack(const char* path) { return !unreadableFile.empty() && unreadableFile == path; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -428,8 +433,22 @@ void applySettingDefaults(const SettingsTable& table) {
 }
 
 bool loadSettingsFrom(const char* path, const SettingsTable& table) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  unreadableFile.clear();
+  unreadableReason.clear();
+  std::string bytes, reason;
+  // One byte past the limit tells the reader the file goes on.
+  const SysFileRead read = sysReadFile(path, bytes, reason, kMaxReadBytes + 1);
+  if (read == SF_MISSING) return false;
+  if (read == SF_UNREADABLE) {
+    unreadableFile = path;
+    unreadableReason = reason;
+    std::fprintf(stderr,
+                 "nyxarion2: %s could not be read: %s; the settings in force are the defaults, and the file is "
+                 "not written over in this session\n",
+                 path, reason.c_str());
+    return false;
+  }
+  std::istringstream in(bytes);
   // A few notes tell the player what went wrong; a file of garbage would give hundreds.
   constexpr size_t kNotesShown = 8;
   const std::vector<std::string> notes = readSettings(in, table);
@@ -441,19 +460,29 @@ bool loadSettingsFrom(const char* path, const SettingsTable& table) {
 }
 
 bool saveSettingsTo(const char* path, const SettingsTable& table) {
+  if (isHeldBack(path)) {
+    std::fprintf(stderr, "nyxarion2: the settings are not saved: %s could not be read (%s) and is left as it is\n",
+                 path, unreadableReason.c_str());
+    return false;
+  }
   std::ostringstream text;
   writeSettings(text, table);
   return sysReplaceFile(path, text.str());
 }
 
+const char* settingsUnreadableReason() {
+  return isHeldBack(kSettingsFileName) ? unreadableReason.c_str() : nullptr;
+}
+
 void loadSettings(const SettingsTable& table) {
   std::memcpy(keyBindings, kDefaultKeyBindings, sizeof keyBindings);
-  if (!loadSettingsFrom(kSettingsFileName, table)) saveSettings(table);
+  if (!loadSettingsFrom(kSettingsFileName, table) && !isHeldBack(kSettingsFileName)) saveSettings(table);
 }
 
 bool saveSettings(const SettingsTable& table) {
   if (saveSettingsTo(kSettingsFileName, table)) return true;
-  std::fprintf(stderr, "nyxarion2: could not save the settings to %s: %s\n", kSettingsFileName,
-               std::strerror(errno));
+  if (!isHeldBack(kSettingsFileName))
+    std::fprintf(stderr, "nyxarion2: could not save the settings to %s: %s\n", kSettingsFileName,
+                 std::strerror(errno));
   return false;
 }

@@ -232,8 +232,13 @@ class CountedSetting : public Setting {
 };
 
 // Sets the default key bindings, then reads the file; a missing file is
-// written with the current values.
+// written with the current values. A file that is there but cannot be read
+// leaves the current values in force and is not written over in this
+// session: each save of it is held back, with the reason on standard error.
 void loadSettings(const SettingsTable& table);
+// Why the settings file could not be read at start-up; null when it was read
+// or there was none.
+const char* settingsUnreadableReason();
 // Writes the file through a temporary beside it, flushed to the disk before
 // it takes the file's place, so a failed write or a crash leaves the old file
 // whole; false, with the reason on standard error, when it failed.
@@ -247,5 +252,8 @@ void applySettingDefaults(const SettingsTable& table);
 // standard error.
 std::vector<std::string> readSettings(std::istream& in, const SettingsTable& table);
 void writeSettings(std::ostream& out, const SettingsTable& table);
+// True when the file was read; false when there is none, or when it could
+// not be read, which is said on standard error and holds back every save to
+// that path until the next load.
 bool loadSettingsFrom(const char* path, const SettingsTable& table);
 bool saveSettingsTo(const char* path, const SettingsTable& table);

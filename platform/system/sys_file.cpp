@@ -1,10 +1,13 @@
 #include "platform/system/sys_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +35,38 @@ void syncFolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reason, size_t limit) {
+  bytes.clear();
+  reason.clear();
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return SF_MISSING;
+    reason = std::strerror(errno);
+    return SF_UNREADABLE;
+  }
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    reason = "it is a directory";
+    return SF_UNREADABLE;
+  }
+  char chunk[16384];
+  while (bytes.size() < limit) {
+    const ssize_t got = read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = std::strerror(errno);
+      close(fd);
+      bytes.clear();
+      return SF_UNREADABLE;
+    }
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
+  close(fd);
+  return SF_READ;
+}
 
 std::string sysReplacementName(const char* path) {
   return std::string(path) + ".tmp" + std::to_string(static_cast<long>(getpid()));

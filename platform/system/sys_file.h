@@ -1,8 +1,25 @@
-// Files replaced whole: the game's own files (settings, high scores) are
-// written so that a crash, a kill or a power cut at any moment leaves either
-// the old file or the new one on the disk, never a part of one or none.
+// The game's own files (settings, high scores), read and replaced whole.
+// They are written so that a crash, a kill or a power cut at any moment
+// leaves either the old file or the new one on the disk, never a part of one
+// or none.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+// What reading one of the game's files found. Only "no such file" means
+// there is none: a file that is there but cannot be read (no permission, a
+// disk error, a folder in its place) must not be taken for a missing one and
+// written over.
+enum SysFileRead {
+  SF_READ,        // the bytes, as far as the limit
+  SF_MISSING,     // no file of that name
+  SF_UNREADABLE,  // something is there that could not be read; the reason says what
+};
+// Reads the file at `path`, at most `limit` bytes. On SF_UNREADABLE,
+// `reason` is a short text for a message: the system's ("Permission
+// denied"), or "it is a directory".
+SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reason, size_t limit = SIZE_MAX);
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to the disk
 // and renames it over `path`. False when a step fails: `path` is then as it

@@ -272,6 +272,79 @@ TEST_F(HighScoreFile, ADamagedFileThatCannotBeKeptAsideStaysInPlace) {
   EXPECT_EQ(readWholeFile(kHighScoreFileName), "1 2");
 }
 
+// Two copies of the game in one folder: each save reads the file as it is
+// and puts this session's rows into it, so neither copy's rows are lost,
+// whichever saves last. The other copy's save is played by writing the file
+// as it would.
+TEST_F(HighScoreFile, ASaveKeepsTheRowsAnotherCopySavedMeanwhile) {
+  auto tableScores = [](int table) {
+    std::vector<int32_t> scores;
+    for (const HiScoreEntry& e : highScores[table].entries) scores.push_back(e.score);
+    return scores;
+  };
+  auto join = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+  };
+  // Table 0 holds 900, 800, ... 0; every other table the default rows.
+  fillDefaultHighScores();
+  for (int i = 0; i < kHiScoreRows; ++i) highScores[0].entries[i] = {900 - 100 * i, {1, 1, 1}, 1, 2};
+  ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+  const std::vector<std::string> atStart = fileLines(readWholeFile(kHighScoreFileName));
+  // The other copy's file: its 650 in table 0 (the file's first lines) and
+  // its 40 in table 20 (after the 19 tables before it, 15 being unsaved).
+  std::vector<std::string> theirs = atStart;
+  constexpr size_t kTable20 = 19 * (kHiScoreRows + 1);
+  theirs.erase(theirs.begin() + kTable20 + kHiScoreRows - 1);
+  theirs.insert(theirs.begin() + kTable20, "20 20 20 40 1 2");
+  theirs.erase(theirs.begin() + kHiScoreRows - 1);
+  theirs.insert(theirs.begin() + 3, "20 20 20 650 1 2");
+
+  // This copy starts, then the other one saves.
+  ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
+  writeWholeFile(kHighScoreFileName, join(theirs));
+  // Here, as the end of a run places it: its place, and the first letter typed.
+  auto enter = [](float score, int32_t stage, int32_t letter) {
+    scoreCategory = 0;
+    scoreInsertPending = initialsEntryActive = 1;
+    insertRunScore(score, 1, stage);
+    highScores[0].entries[initialsInsertIndex].letters[0] = letter;
+    return initialsInsertIndex;
+  };
+  // 700, and 650.5, which ties with theirs once whole and goes below it, as
+  // at the entry.
+  ASSERT_EQ(enter(700.0f, 2, 5), 3);
+  ASSERT_EQ(enter(650.5f, 2, 6), 4);
+  ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+  const std::vector<int32_t> both = {900, 800, 700, 700, 650, 650, 600, 500, 400, 300};
+  EXPECT_EQ(tableScores(0), both) << "the tables in force hold both copies' rows";
+  EXPECT_EQ(highScores[0].entries[2].letters[0], 1) << "the older 700 stays above";
+  EXPECT_EQ(highScores[0].entries[3].letters[0], 5);
+  EXPECT_EQ(highScores[0].entries[4].letters[0], 20) << "their 650 came first";
+  EXPECT_EQ(highScores[0].entries[5].letters[0], 6);
+  EXPECT_EQ(highScores[20].entries[0].score, 40);
+  const std::string merged = readWholeFile(kHighScoreFileName);
+  EXPECT_EQ(fileLines(merged)[kTable20], "20 20 20 40 1 2");
+  EXPECT_EQ(fileLines(merged)[4], "20 20 20 650 1 2");
+
+  // A later save puts this session's rows in once, whether the save before
+  // has reached the disk or not yet.
+  ASSERT_EQ(enter(750.0f, 4, 1), 2);
+  const std::vector<int32_t> again = {900, 800, 750, 700, 700, 650, 650, 600, 500, 400};
+  for (const char* when : {"landed", "not yet landed", "landed, saved once more"}) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+    EXPECT_EQ(tableScores(0), again);
+    EXPECT_EQ(highScores[20].entries[0].score, 40);
+    if (std::string(when) == "landed") writeWholeFile(kHighScoreFileName, merged);
+  }
+  for (HiScoreTable& t : highScores) t = HiScoreTable();
+  ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
+  EXPECT_EQ(tableScores(0), again) << "the file holds both copies' rows";
+  EXPECT_EQ(highScores[0].entries[2].stage, 4);
+}
+
 using Insertion = ScoreFolderTest;
 
 TEST_F(Insertion, PlacesStrictlyAboveAndShiftsTheRest) {

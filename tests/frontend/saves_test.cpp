@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "frontend/controls_screen.h"
 #include "frontend/front_end_state.h"
@@ -178,6 +182,119 @@ TEST_F(SaveMoments, AFailedSaveSaysSoOnScreenAndLeavesNoTemporary) {
   stepConfigScreen();
   EXPECT_EQ(screenPhase, SP_FADE_OUT);
   EXPECT_EQ(messageCount(), 3);
+}
+
+// The state of a name in the folder: what it is and what it holds.
+std::string describe(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const fs::file_status status = fs::symlink_status(path);
+  if (fs::is_symlink(status)) return "a link to " + fs::read_symlink(path).string();
+  if (fs::is_directory(status)) {
+    std::string names = "a directory of";
+    for (const fs::directory_entry& e : fs::directory_iterator(path)) names += " " + e.path().filename().string();
+    return names;
+  }
+  if (fs::is_regular_file(status))
+    return "a file of " + std::to_string(fs::file_size(path)) + " bytes, mode " +
+           std::to_string(static_cast<int>(status.permissions()));
+  return "nothing";
+}
+
+// A file that is there but cannot be read is not taken for a missing one:
+// the game says so (on screen once), plays on the defaults and never writes
+// over it, each save it holds back saying why.
+TEST_F(SaveMoments, AFileThatCannotBeReadIsNeverWrittenOver) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    void (*make)(const char* name);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a directory in its place", [](const char* name) { fs::create_directories(fs::path(name) / "kept"); },
+       "it is a directory"},
+      {"a link that leads to itself", [](const char* name) { fs::create_symlink(name, name); },
+       "Too many levels of symbolic links"},
+      {"no permission to read",
+       [](const char* name) {
+         writeWholeFile(name, "kept\r\n");
+         fs::permissions(name, fs::perms::none);
+       },
+       "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.reason) == "Permission denied" && ::geteuid() == 0) {
+      std::printf("note: run as root, which reads any file: the case of %s is not tried\n", c.what);
+      continue;
+    }
+    for (const fs::directory_entry& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+    clearObjList(messageMng.messages, messageMng.messages);
+    c.make(kSettingsFileName);
+    c.make(kHighScoreFileName);
+    const std::string settingsBefore = describe(kSettingsFileName), scoresBefore = describe(kHighScoreFileName);
+
+    testing::internal::CaptureStderr();
+    resetSettings(0);
+    loadSettings(kSettingsTable);
+    loadHighScores();
+    tellUnreadableFiles();
+    // A session's saves: leaving the settings screen, the end of an initials
+    // entry, the shutdown.
+    EXPECT_FALSE(saveSettingsNow());
+    scoreCategory = 0;
+    scoreInsertPending = initialsEntryActive = 1;
+    insertRunScore(100.0f, 1, 1);
+    EXPECT_FALSE(saveHighScoresNow());
+    EXPECT_FALSE(saveSettings(kSettingsTable));
+    EXPECT_FALSE(saveHighScores());
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(describe(kSettingsFileName), settingsBefore);
+    EXPECT_EQ(describe(kHighScoreFileName), scoresBefore);
+    size_t names = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(".")) {
+      (void)e;
+      ++names;
+    }
+    EXPECT_EQ(names, 2u) << "no .damaged copy, no temporary";
+    EXPECT_EQ(soundVolume, 5);
+    EXPECT_EQ(highScores[0].entries[1].score, 0) << "the default rows are in force";
+    for (const char* name : {kSettingsFileName, kHighScoreFileName}) {
+      EXPECT_NE(said.find(std::string(name) + " could not be read: " + c.reason), std::string::npos) << said;
+      EXPECT_NE(said.find(std::string(name) + " could not be read (" + c.reason + ") and is left as it is"),
+                std::string::npos)
+          << said;
+    }
+    // Each held-back save says so: two of each file.
+    auto count = [&said](const std::string& text) {
+      size_t n = 0;
+      for (size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("the settings are not saved"), 2u) << said;
+    EXPECT_EQ(count("the high scores are not saved"), 2u) << said;
+    EXPECT_EQ(count("could not save"), 0u) << said;
+    // On screen: each file once, then the two saves that were held back.
+    std::vector<std::string> shown;
+    for (const GameObj* m = messageMng.messages; m; m = m->next)
+      shown.insert(shown.begin(), static_cast<const MessageObj*>(m)->text);
+    const std::vector<std::string> expected = {
+        std::string(kSettingsFileName) + " could not be read (" + c.reason + "); it is left as it is",
+        std::string(kHighScoreFileName) + " could not be read (" + c.reason + "); it is left as it is",
+        kSettingsNotSavedText, kHighScoresNotSavedText};
+    EXPECT_EQ(shown, expected);
+    if (fs::exists(fs::symlink_status(kSettingsFileName)) && !fs::is_symlink(fs::symlink_status(kSettingsFileName)))
+      fs::permissions(kSettingsFileName, fs::perms::owner_all);
+    if (fs::exists(fs::symlink_status(kHighScoreFileName)) && !fs::is_symlink(fs::symlink_status(kHighScoreFileName)))
+      fs::permissions(kHighScoreFileName, fs::perms::owner_all);
+  }
+  // A file that reads again is saved again.
+  for (const fs::directory_entry& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+  loadSettings(kSettingsTable);
+  loadHighScores();
+  EXPECT_TRUE(saveSettingsNow());
+  EXPECT_TRUE(saveHighScoresNow());
 }
 
 }  // namespace
