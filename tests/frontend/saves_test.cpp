@@ -12,6 +12,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/settings_screen.h"
+#include "platform/save_writer.h"
 #include "platform/settings.h"
 #include "platform/system/sys_file.h"
 #include "render/simple_models.h"
@@ -42,6 +43,7 @@ class SaveMoments : public ScreenTest {
     musicVolumePtr = &musicVolume;
   }
   void TearDown() override {
+    stopSaveWriter();
     clearObjList(messageMng.messages, messageMng.messages);
     unlockProgress[0] = -1;
     unlockProgress[1] = unlockProgress[2] = 0;
@@ -160,13 +162,17 @@ TEST_F(SaveMoments, AnUnlockSavesTheProgress) {
 }
 
 TEST_F(SaveMoments, AFailedSaveSaysSoOnScreenAndLeavesNoTemporary) {
+  // As in the game: the writer takes the saves to the disk, and the main
+  // loop puts what failed on screen.
+  startSaveWriter();
   blockFile(kSettingsFileName);
   blockFile(kHighScoreFileName);
-  EXPECT_FALSE(saveSettingsNow());
-  EXPECT_EQ(newestMessage(), kSettingsNotSavedText);
-  EXPECT_FALSE(saveHighScoresNow());
-  EXPECT_EQ(newestMessage(), kHighScoresNotSavedText);
+  saveSettingsNow();
+  saveHighScoresNow();
+  waitForSaves();
+  showFailedSaves();
   EXPECT_EQ(messageCount(), 2);
+  EXPECT_EQ(newestMessage(), kHighScoresNotSavedText);
   EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kSettingsFileName)));
   EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kHighScoreFileName)));
 
@@ -177,7 +183,12 @@ TEST_F(SaveMoments, AFailedSaveSaysSoOnScreenAndLeavesNoTemporary) {
   press(VK_ESCAPE);
   stepConfigScreen();
   EXPECT_EQ(screenPhase, SP_FADE_OUT);
+  waitForSaves();
+  showFailedSaves();
   EXPECT_EQ(messageCount(), 3);
+  EXPECT_EQ(newestMessage(), kSettingsNotSavedText);
+  showFailedSaves();
+  EXPECT_EQ(messageCount(), 3) << "a failure is told once";
 }
 
 }  // namespace
