@@ -9,8 +9,11 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/clamp.h"
+#include "platform/save_writer.h"
 #include "platform/system/sys_file.h"
 #include "render/fonts.h"
 #include "render/layout.h"
@@ -19,6 +22,8 @@
 
 HiScoreTable highScores[kScoreCategories];
 const char* const kHighScoreFileName = "nx2hiscores.dat";
+const char* const kHighScoresSaveName = "the high scores";
+const char* const kDamagedCopySuffix = ".damaged";
 
 namespace {
 
@@ -41,9 +46,6 @@ OthersRows lastRead[kScoreCategories];
 // The file of this session that could not be read, and why: whoever wrote
 // it, its rows are the player's, and the session never writes over it.
 std::string unreadableFile, unreadableReason;
-// Set when the last save was held back, which said why itself.
-bool saveHeldBack = false;
-
 // Far past any stage a run reaches: this edition ends a run at its first
 // clear screen, and even without that a stage takes 40 kills.
 constexpr int32_t kMaxStage = 9999;
@@ -232,7 +234,6 @@ bool isHeldBack(const char* path) { return !unreadableFile.empty() && unreadable
 bool holdBack(const char* path, const std::string& reason) {
   std::fprintf(stderr, "nyxarion2: the high scores are not saved: %s could not be read (%s) and is left as it is\n",
                path, reason.c_str());
-  saveHeldBack = true;
   return false;
 }
 
@@ -314,8 +315,12 @@ HiScoreLoad loadHighScoresFrom(const char* path) {
   return result;
 }
 
-bool saveHighScoresTo(const char* path) {
-  saveHeldBack = false;
+namespace {
+
+// What a save of the tables to `path` writes, composed now: the file as it is
+// on disk with this session's rows put in, taken as the tables in force.
+// False, saying why, when the file must not be written over.
+bool composeHighScoreSave(const char* path, std::vector<FileSave>& files) {
   if (isHeldBack(path)) return holdBack(path, unreadableReason);
   // The file as it is now: another copy of the game may have saved since.
   std::string onDisk, reason;
@@ -335,10 +340,19 @@ bool saveHighScoresTo(const char* path) {
   }
   std::ostringstream text;
   writeTables(text);
-  // A file that could not be read whole stays for its owner to look at: a
-  // copy of it first, so that at every moment a score file is there.
-  if (damaged && !sysReplaceFile((std::string(path) + ".damaged").c_str(), onDisk)) return false;
-  return sysReplaceFile(path, text.str());
+  FileSave file{path, text.str(), ""};
+  // A file that could not be read whole stays for its owner to look at: the
+  // writer copies it aside first, so that at every moment a score file is there.
+  if (damaged) file.keepOldAs = std::string(path) + kDamagedCopySuffix;
+  files = {file};
+  return true;
+}
+
+}  // namespace
+
+bool saveHighScoresTo(const char* path) {
+  std::vector<FileSave> files;
+  return composeHighScoreSave(path, files) && writeFilesNow(files);
 }
 
 const char* highScoresUnreadableReason() {
@@ -348,9 +362,8 @@ const char* highScoresUnreadableReason() {
 void loadHighScores() { loadHighScoresFrom(kHighScoreFileName); }
 
 bool saveHighScores() {
-  if (saveHighScoresTo(kHighScoreFileName)) return true;
-  if (!saveHeldBack)
-    std::fprintf(stderr, "nyxarion2: could not save the high scores to %s: %s\n", kHighScoreFileName,
-                 std::strerror(errno));
-  return false;
+  std::vector<FileSave> files;
+  if (!composeHighScoreSave(kHighScoreFileName, files)) return false;
+  saveInBackground(kHighScoresSaveName, std::move(files));
+  return true;
 }

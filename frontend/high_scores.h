@@ -2,8 +2,11 @@
 #pragma once
 #include <cstdint>
 
-// Writes the tables to nx2hiscores.dat; false, with the reason on standard
-// error, when they could not be saved or the save was held back.
+// Composes the tables now (with the file as it is on disk, see
+// saveHighScoresTo) and hands them to the save writer for nx2hiscores.dat; a
+// write that fails says so on standard error and in takeFailedSaves. True
+// when the save was handed over; false, with the reason on standard error,
+// when it was held back.
 bool saveHighScores();
 
 // The score category (0..39) of the game setup: players, mode, variant,
@@ -30,6 +33,10 @@ struct HiScoreTable {
 
 extern HiScoreTable highScores[kScoreCategories];
 extern const char* const kHighScoreFileName;  // "nx2hiscores.dat"
+// A save of the tables, as standard error names it (see saveInBackground).
+extern const char* const kHighScoresSaveName;  // "the high scores"
+// Added to the file's name for the copy of a damaged file kept aside.
+extern const char* const kDamagedCopySuffix;  // ".damaged"
 
 // A category from outside the game setup (the network) may be anything.
 inline bool isScoreCategory(int32_t category) { return category >= 0 && category < kScoreCategories; }
@@ -62,13 +69,14 @@ enum HiScoreLoad {
 // before.
 HiScoreLoad loadHighScoresFrom(const char* path);
 // Reads `path` as it is now, puts the rows entered in this session into it
-// (another copy of the game in the folder may have saved since), takes the
-// result as the tables and writes them through a temporary file, flushed to
-// the disk and renamed over `path`. A file that cannot be read whole now is
-// first copied to `path` + ".damaged"; `path` itself is there, old or new, at
-// every moment. A file that cannot be read at all (now, or at the load) is
-// not written over: false, with the reason on standard error. With no file,
-// the tables are written as they stand.
+// (another copy of the game in the folder may have saved since) and takes the
+// result as the tables; then writes them, on the calling thread, through a
+// temporary file, flushed to the disk and renamed over `path`. A file that
+// cannot be read whole now is first copied to `path` + ".damaged"; `path`
+// itself is there, old or new, at every moment. False, with errno, when it
+// failed. A file that cannot be read at all (now, or at the load) is held
+// back: not written over, false, with the reason on standard error. With no
+// file, the tables are written as they stand.
 bool saveHighScoresTo(const char* path);
 void loadHighScores();
 // Why nx2hiscores.dat could not be read at start-up; null when it was read

@@ -1,15 +1,19 @@
 #include "frontend/saves.h"
 
+#include <cstring>
 #include <string>
 
 #include "frontend/high_scores.h"
 #include "frontend/settings_table.h"
+#include "platform/save_writer.h"
 #include "platform/settings.h"
 #include "world/messages.h"
 
 const char* const kSettingsNotSavedText = "The settings could not be saved";
 const char* const kHighScoresNotSavedText = "The high scores could not be saved";
 
+// A save held back (its file could not be read) is told at once; one that
+// fails on the disk comes back through showFailedSaves.
 bool saveSettingsNow() {
   if (saveSettings(kSettingsTable)) return true;
   postMessage(kSettingsNotSavedText, kMessageLife);
@@ -20,6 +24,15 @@ bool saveHighScoresNow() {
   if (saveHighScores()) return true;
   postMessage(kHighScoresNotSavedText, kMessageLife);
   return false;
+}
+
+void showFailedSaves() {
+  for (const char* what : takeFailedSaves()) {
+    if (std::strcmp(what, kSettingsSaveName) == 0)
+      postMessage(kSettingsNotSavedText, kMessageLife);
+    else if (std::strcmp(what, kHighScoresSaveName) == 0)
+      postMessage(kHighScoresNotSavedText, kMessageLife);
+  }
 }
 
 namespace {

@@ -8,11 +8,15 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/input.h"
+#include "platform/save_writer.h"
 #include "platform/system/sys_file.h"
 
 const char* const kSettingsFileName = "nx2config.cfg";
+const char* const kSettingsSaveName = "the settings";
 
 namespace {
 
@@ -459,7 +463,11 @@ bool loadSettingsFrom(const char* path, const SettingsTable& table) {
   return true;
 }
 
-bool saveSettingsTo(const char* path, const SettingsTable& table) {
+namespace {
+
+// What a save of the settings to `path` writes, composed now; false, saying
+// why, when the file must not be written over.
+bool composeSettingsSave(const char* path, const SettingsTable& table, std::vector<FileSave>& files) {
   if (isHeldBack(path)) {
     std::fprintf(stderr, "nyxarion2: the settings are not saved: %s could not be read (%s) and is left as it is\n",
                  path, unreadableReason.c_str());
@@ -467,7 +475,15 @@ bool saveSettingsTo(const char* path, const SettingsTable& table) {
   }
   std::ostringstream text;
   writeSettings(text, table);
-  return sysReplaceFile(path, text.str());
+  files = {FileSave{path, text.str(), ""}};
+  return true;
+}
+
+}  // namespace
+
+bool saveSettingsTo(const char* path, const SettingsTable& table) {
+  std::vector<FileSave> files;
+  return composeSettingsSave(path, table, files) && writeFilesNow(files);
 }
 
 const char* settingsUnreadableReason() {
@@ -480,9 +496,8 @@ void loadSettings(const SettingsTable& table) {
 }
 
 bool saveSettings(const SettingsTable& table) {
-  if (saveSettingsTo(kSettingsFileName, table)) return true;
-  if (!isHeldBack(kSettingsFileName))
-    std::fprintf(stderr, "nyxarion2: could not save the settings to %s: %s\n", kSettingsFileName,
-                 std::strerror(errno));
-  return false;
+  std::vector<FileSave> files;
+  if (!composeSettingsSave(kSettingsFileName, table, files)) return false;
+  saveInBackground(kSettingsSaveName, std::move(files));
+  return true;
 }

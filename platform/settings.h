@@ -23,6 +23,8 @@
 #include "platform/window.h"
 
 extern const char* const kSettingsFileName;
+// A save of the settings, as standard error names it (see saveInBackground).
+extern const char* const kSettingsSaveName;  // "the settings"
 
 // One entry of the file.
 class Setting {
@@ -239,9 +241,11 @@ void loadSettings(const SettingsTable& table);
 // Why the settings file could not be read at start-up; null when it was read
 // or there was none.
 const char* settingsUnreadableReason();
-// Writes the file through a temporary beside it, flushed to the disk before
-// it takes the file's place, so a failed write or a crash leaves the old file
-// whole; false, with the reason on standard error, when it failed.
+// Composes the file now and hands it to the save writer, which writes it
+// through a temporary beside it, flushed to the disk before it takes the
+// file's place, so a failed write or a crash leaves the old file whole. A
+// write that fails says so on standard error and in takeFailedSaves. True
+// when the save was handed over; false when it was held back.
 bool saveSettings(const SettingsTable& table);
 // Every entry at its fresh install's value.
 void applySettingDefaults(const SettingsTable& table);
@@ -256,4 +260,6 @@ void writeSettings(std::ostream& out, const SettingsTable& table);
 // not be read, which is said on standard error and holds back every save to
 // that path until the next load.
 bool loadSettingsFrom(const char* path, const SettingsTable& table);
+// Writes the file at `path` now, on the calling thread; false, with errno,
+// when it failed.
 bool saveSettingsTo(const char* path, const SettingsTable& table);

@@ -16,6 +16,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/high_score_screen.h"
 #include "frontend/settings_screen.h"
+#include "platform/save_writer.h"
 #include "platform/settings.h"
 #include "platform/system/sys_file.h"
 #include "render/simple_models.h"
@@ -46,6 +47,7 @@ class SaveMoments : public ScreenTest {
     musicVolumePtr = &musicVolume;
   }
   void TearDown() override {
+    stopSaveWriter();
     clearObjList(messageMng.messages, messageMng.messages);
     unlockProgress[0] = -1;
     unlockProgress[1] = unlockProgress[2] = 0;
@@ -164,13 +166,20 @@ TEST_F(SaveMoments, AnUnlockSavesTheProgress) {
 }
 
 TEST_F(SaveMoments, AFailedSaveSaysSoOnScreenAndLeavesNoTemporary) {
+  // As in the game: the writer takes the saves to the disk, and the main
+  // loop puts what failed on screen.
+  startSaveWriter();
   blockFile(kSettingsFileName);
   blockFile(kHighScoreFileName);
-  EXPECT_FALSE(saveSettingsNow());
-  EXPECT_EQ(newestMessage(), kSettingsNotSavedText);
-  EXPECT_FALSE(saveHighScoresNow());
-  EXPECT_EQ(newestMessage(), kHighScoresNotSavedText);
+  saveSettingsNow();
+  saveHighScoresNow();
+  waitForSaves();
+  showFailedSaves();
+  // The score file's save is held back at once (the directory in its place
+  // cannot be read); the settings' fails in the writer and is shown after.
   EXPECT_EQ(messageCount(), 2);
+  EXPECT_EQ(newestMessage(), kSettingsNotSavedText);
+  EXPECT_EQ(static_cast<MessageObj*>(messageMng.messages->next)->text, kHighScoresNotSavedText);
   EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kSettingsFileName)));
   EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kHighScoreFileName)));
 
@@ -181,7 +190,12 @@ TEST_F(SaveMoments, AFailedSaveSaysSoOnScreenAndLeavesNoTemporary) {
   press(VK_ESCAPE);
   stepConfigScreen();
   EXPECT_EQ(screenPhase, SP_FADE_OUT);
+  waitForSaves();
+  showFailedSaves();
   EXPECT_EQ(messageCount(), 3);
+  EXPECT_EQ(newestMessage(), kSettingsNotSavedText);
+  showFailedSaves();
+  EXPECT_EQ(messageCount(), 3) << "a failure is told once";
 }
 
 // The state of a name in the folder: what it is and what it holds.
