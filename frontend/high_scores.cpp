@@ -340,11 +340,13 @@ bool composeHighScoreSave(const char* path, std::vector<FileSave>& files) {
   }
   std::ostringstream text;
   writeTables(text);
-  FileSave file{path, text.str(), ""};
+  files.clear();
   // A file that could not be read whole stays for its owner to look at: the
-  // writer copies it aside first, so that at every moment a score file is there.
-  if (damaged) file.keepOldAs = std::string(path) + kDamagedCopySuffix;
-  files = {file};
+  // bytes just read are written aside first (the writer stops at a failure),
+  // so that at every moment a score file is there. A second save before the
+  // first is on the disk reads the same bytes, and keeps the same copy.
+  if (damaged) files.push_back(FileSave{std::string(path) + kDamagedCopySuffix, onDisk, ""});
+  files.push_back(FileSave{path, text.str(), ""});
   return true;
 }
 
