@@ -11,6 +11,7 @@
 #include "frontend/controls_screen.h"
 #include "frontend/front_end_state.h"
 #include "frontend/high_score_screen.h"
+#include "frontend/online_name.h"
 #include "frontend/settings_screen.h"
 #include "platform/settings.h"
 #include "platform/system/sys_file.h"
@@ -65,7 +66,7 @@ class SaveMoments : public ScreenTest {
   std::filesystem::path previous, dir;
 };
 
-TEST_F(SaveMoments, LeavingTheSettingsOrControlsScreenSavesTheSettings) {
+TEST_F(SaveMoments, LeavingASettingsScreenSavesTheSettings) {
   struct Case {
     const char* name;
     std::function<void()> leave;
@@ -107,6 +108,35 @@ TEST_F(SaveMoments, LeavingTheSettingsOrControlsScreenSavesTheSettings) {
        [] {
          EXPECT_EQ(playerControls[1].device, joystickCount);
          EXPECT_EQ(keyBindings[KA_FIRE1], 'Q');
+       }},
+      {"online-name screen, Done",
+       [] {
+         gameState = GS_ONLINE_NAME;
+         nextGameState = GS_GAME_OVER;
+         makeActive();
+         selectOnlineNameCell(14);  // N
+         selectOnlineNameCell(25);  // Y
+         menuCursor = kNameCellDone;
+         press(VK_RETURN);
+         stepOnlineNameScreen();
+       },
+       [] {
+         ASSERT_EQ(onlineNameLength, 2);
+         EXPECT_EQ(onlineName[0], 14);
+         EXPECT_EQ(onlineName[1], 25);
+       }},
+      {"online-name screen, Back",
+       [] {
+         gameState = GS_ONLINE_NAME;
+         nextGameState = GS_HIGH_SCORES;
+         makeActive();
+         setOnlineNameFromText("Ace");
+         press(VK_ESCAPE);
+         stepOnlineNameScreen();
+       },
+       [] {
+         ASSERT_EQ(onlineNameLength, 3);
+         EXPECT_EQ(onlineName[2], 42);  // e
        }},
   };
   for (const Case& c : cases) {
