@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "frontend/hud.h"
 #include "frontend/menu.h"
@@ -91,8 +92,13 @@ class FiveByFourWindow : public PlayTest {
     panelFade = 0.3f;
     menuCursor = CR_APPLY;
     loadPendingVideo();
+    std::atomic<int32_t> volume{5};
+    std::atomic<int32_t>* const savedVolumes[2] = {soundVolumePtr, musicVolumePtr};
+    soundVolumePtr = musicVolumePtr = &volume;
     clear();
     drawConfigScreen({captureScreenView()});
+    soundVolumePtr = savedVolumes[0];
+    musicVolumePtr = savedVolumes[1];
     const float rowV[] = {0.725f, 0.7f,  0.675f, 0.625f, 0.6f,   0.575f, 0.55f, 0.525f,
                           0.5f,   0.475f, 0.45f, 0.425f, 0.4f,   0.375f, 0.35f};
     const int x0 = static_cast<int>(toScreenX(-0.15f));
