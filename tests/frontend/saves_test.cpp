@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/controls_screen.h"
 #include "frontend/front_end_state.h"
@@ -174,6 +175,51 @@ TEST_F(SaveMoments, TheEndOfTheInitialsEntrySavesTheNewRow) {
   EXPECT_EQ(first.letters[2], 4);
   EXPECT_EQ(first.stage, 3);
   EXPECT_EQ(highScores[0].entries[1].score, 0);
+}
+
+// A network client taken into the server's next run before its last Fire.
+TEST_F(SaveMoments, AnInitialsEntryPulledAwaySavesTheRowAsItStands) {
+  struct Case {
+    const char* name;
+    std::vector<bool> downs;  // one Fire after each: a Down first where true
+    int offeredDowns;         // Downs after the last Fire
+    int32_t letters[3];
+  };
+  const Case cases[] = {
+      {"one accepted, the next offered", {true}, 1, {2, 3, kUnderscoreCode}},
+      {"nothing pressed", {}, 0, {1, kUnderscoreCode, kUnderscoreCode}},
+      {"A A and A offered", {false, false}, 0, {kDefaultInitials[0], kDefaultInitials[1], kDefaultInitials[2]}},
+      {"all three in, before the last Fire", {true, true, true}, 0, {2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(kHighScoreFileName);
+    fillDefaultHighScores();
+    scoreCategory = 16;
+    scoreInsertPending = initialsEntryActive = 1;
+    insertRunScore(321.0f, 1, 2);
+    for (const bool down : c.downs) stepInitialsEntry(false, down, true, false);
+    for (int i = 0; i < c.offeredDowns; ++i) stepInitialsEntry(false, true, false, false);
+    ASSERT_FALSE(std::filesystem::exists(kHighScoreFileName));
+
+    closeInterruptedInitialsEntry();
+    EXPECT_EQ(initialsEntryActive, 0);
+    for (HiScoreTable& t : highScores) t = HiScoreTable();
+    ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
+    const HiScoreEntry& first = highScores[16].entries[0];
+    EXPECT_EQ(first.score, 321);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(first.letters[i], c.letters[i]) << "letter " << i;
+    EXPECT_EQ(highScores[16].entries[1].score, 0);
+  }
+  // No entry under way, or a run not placed yet: nothing to save.
+  std::filesystem::remove(kHighScoreFileName);
+  for (const uint8_t pending : {0, 1}) {
+    scoreInsertPending = pending;
+    initialsEntryActive = pending;
+    closeInterruptedInitialsEntry();
+    EXPECT_FALSE(std::filesystem::exists(kHighScoreFileName));
+    EXPECT_EQ(initialsEntryActive, pending);
+  }
 }
 
 TEST_F(SaveMoments, AnUnlockSavesTheProgress) {
