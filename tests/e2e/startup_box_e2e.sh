@@ -59,7 +59,7 @@ end_box_by() {
   local signal=$1 children
   start_game
   wait_box "$2"
-  children=$(pgrep -P "$GAME_PID" || true)
+  children=$(cat /proc/"$GAME_PID"/task/*/children 2>/dev/null || true)
   [ -n "$children" ] || echo "note: the box has no process of its own" >&2
   kill -"$signal" "$GAME_PID"
   wait_exit 20
