@@ -51,18 +51,35 @@ void endForSignalDuringBox(int signal) {
   _exit(boxSignalStatus);
 }
 
+bool inBoxProcess() { return boxOwner != 0 && getpid() != boxOwner; }
+
 // In a process forked while a box is up (the box's own): it ends when the
 // game does, however the game ends, so no box is left behind on the screen.
 void tieBoxProcessToGame() {
   if (!boxUp) return;
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != boxOwner) _exit(boxSignalStatus);  // the game ended before the tie held
+  if (getppid() != boxOwner) _exit(1);  // the game ended before the tie held
+}
+
+void takeQuitSignalsForBox() {
+  struct sigaction action{};
+  action.sa_handler = endForSignalDuringBox;
+  sigfillset(&action.sa_mask);
+  for (int i = 0; i < kBoxSignalCount; ++i) {
+    boxActionsSet[i] = false;
+    if (sigaction(kBoxSignals[i], nullptr, &actionsBeforeBox[i]) != 0) continue;
+    if (actionsBeforeBox[i].sa_handler == SIG_IGN) continue;  // ignored by whoever started the game (nohup)
+    boxActionsSet[i] = sigaction(kBoxSignals[i], &action, nullptr) == 0;
+  }
 }
 
 // Xlib calls this when the connection is gone and ends the process if it
 // returns, so it never does: its default would exit while the audio thread
 // still holds the sound library, which then aborts.
 int onDisplayLost(Display*) {
+  // A box's own process (see tieBoxProcessToGame) has the game's memory but
+  // none of its threads: the game itself saves when it finds the display gone.
+  if (inBoxProcess()) _exit(kDisplayLostStatus);
   if (displayLost) sysExitNow(kDisplayLostStatus);  // lost again while saving: nothing more to do
   displayLost = true;
   std::fprintf(stderr, "nyxarion2: the display was lost; saving and ending\n");
@@ -86,23 +103,12 @@ void sysOnDisplayLost(void (*saveAndStop)()) { displayLostAction = saveAndStop; 
 
 void sysWatchDisplay() { XSetIOErrorHandler(onDisplayLost); }
 
-void sysEndBoxesOnSignal(int status) {
-  boxSignalStatus = status;
-  if (status >= 0 && !forkHookAdded) forkHookAdded = pthread_atfork(nullptr, nullptr, tieBoxProcessToGame) == 0;
-}
+void sysEndBoxesOnSignal(int status) { boxSignalStatus = status; }
 
 void sysBoxOpening() {
-  if (boxSignalStatus < 0) return;
   boxOwner = getpid();
-  struct sigaction action{};
-  action.sa_handler = endForSignalDuringBox;
-  sigfillset(&action.sa_mask);
-  for (int i = 0; i < kBoxSignalCount; ++i) {
-    boxActionsSet[i] = false;
-    if (sigaction(kBoxSignals[i], nullptr, &actionsBeforeBox[i]) != 0) continue;
-    if (actionsBeforeBox[i].sa_handler == SIG_IGN) continue;  // ignored by whoever started the game (nohup)
-    boxActionsSet[i] = sigaction(kBoxSignals[i], &action, nullptr) == 0;
-  }
+  if (!forkHookAdded) forkHookAdded = pthread_atfork(nullptr, nullptr, tieBoxProcessToGame) == 0;
+  if (boxSignalStatus >= 0) takeQuitSignalsForBox();
   boxUp = 1;
 }
 

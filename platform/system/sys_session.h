@@ -25,6 +25,8 @@ void sysWatchDisplay();
 // closing the box leads to, and the box goes with it. -1 makes boxes wait
 // for their answer again (the running game reads the quit after the box).
 void sysEndBoxesOnSignal(int status);
-// The message boxes bracket their wait with these.
+// The message boxes bracket their wait with these. A box's own process (SDL
+// shows an X11 box in a child of the game) ends when the game does, and on a
+// lost display leaves the saving to the game.
 void sysBoxOpening();
 void sysBoxClosed();

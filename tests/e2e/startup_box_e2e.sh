@@ -2,7 +2,8 @@
 # A damaged image stops the start with a box that names the file and what is
 # wrong with it, under "Initialization Failed."; while a start-up box is up
 # (that one, or the fullscreen question) SIGTERM, SIGHUP and SIGINT end the
-# game with the status that answering the box gives, and take the box along.
+# game with the status that answering the box gives, and take the box along;
+# so does a lost display.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
@@ -76,4 +77,17 @@ ln -s "$GAME_SOURCE/Data/sparks.nxt" "$GAME/Data/"
 set_setting_line 1 "Resolution=800x600"
 set_setting_line 3 "Fullscreen=Yes"
 end_box_by TERM "Use Windowed Mode Instead"
+
+# The display goes while the box is up: the box's process, a copy of the
+# game without its threads, leaves the ending to the game (at most one line,
+# no wait for an audio thread it does not have).
+start_game
+wait_box "Use Windowed Mode Instead"
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+XVFB_PID=""
+wait_exit 20
+[ "$EXIT_STATUS" = "$answered" ] || fail "a lost display under the box ended the game with status $EXIT_STATUS"
+[ "$(grep -c 'the display was lost' "$GAME_LOG" || true)" -le 1 ] || fail "more than the game said the display was lost"
+! grep -q 'did not stop in time' "$GAME_LOG" || fail "the box's process waited for threads it does not have"
 echo "start-up box: ok"
