@@ -48,7 +48,7 @@ bool fillContext(std::string& failure) {
   setLightingAndFog();
   fontsBuilt = 1;
   showSplashScreen(0);
-  if (!loadAllTextures()) return false;
+  if (!loadAllTextures(failure)) return false;
   buildDisplayLists();
   if (shadersEnabled) loadShaders();
   return true;
