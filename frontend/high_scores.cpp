@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/system/sys_file.h"
+#include "platform/save_writer.h"
 #include "render/fonts.h"
 #include "render/layout.h"
 #include "world/game_setup.h"
@@ -17,6 +17,8 @@
 
 HiScoreTable highScores[kScoreCategories];
 const char* const kHighScoreFileName = "nx2hiscores.dat";
+const char* const kHighScoresSaveName = "the high scores";
+const char* const kDamagedCopySuffix = ".damaged";
 
 namespace {
 
@@ -180,28 +182,27 @@ HiScoreLoad loadHighScoresFrom(const char* path) {
   return dropped ? HL_UNSOUND_ROWS : HL_COMPLETE;
 }
 
-bool saveHighScoresTo(const char* path) {
+namespace {
+
+// What a save of the tables to `path` writes, composed now. A partly read
+// file of this run is copied aside first, so that at every moment a score
+// file is there.
+std::vector<FileSave> highScoreSave(const char* path) {
   std::ostringstream text;
   writeTables(text);
-  if (keepDamagedFile) {
-    // The file we could not read whole stays for its owner to look at: a
-    // copy of it first, so that at every moment a score file is there.
-    std::ifstream damaged(path, std::ios::binary);
-    if (damaged) {
-      damaged.close();
-      const std::string kept = std::string(path) + ".damaged";
-      if (!sysReplaceFile(kept.c_str(), readFileBytes(path))) return false;
-    }
-    keepDamagedFile = false;
-  }
-  return sysReplaceFile(path, text.str());
+  FileSave file{path, text.str(), ""};
+  if (keepDamagedFile) file.keepOldAs = std::string(path) + kDamagedCopySuffix;
+  keepDamagedFile = false;  // the writer owes the copy until it is made
+  return {file};
 }
+
+}  // namespace
+
+bool saveHighScoresTo(const char* path) { return writeFilesNow(highScoreSave(path)); }
 
 void loadHighScores() { loadHighScoresFrom(kHighScoreFileName); }
 
 bool saveHighScores() {
-  if (saveHighScoresTo(kHighScoreFileName)) return true;
-  std::fprintf(stderr, "nyxarion2: could not save the high scores to %s: %s\n", kHighScoreFileName,
-               std::strerror(errno));
-  return false;
+  saveInBackground(kHighScoresSaveName, highScoreSave(kHighScoreFileName));
+  return true;
 }

@@ -2,8 +2,9 @@
 #pragma once
 #include <cstdint>
 
-// Writes the tables to nx2hiscores.dat; false, with the reason on standard
-// error, when they could not be saved.
+// Composes the tables now and hands them to the save writer for
+// nx2hiscores.dat; a write that fails says so on standard error and in
+// takeFailedSaves. True when the save was handed over.
 bool saveHighScores();
 
 // The score category (0..39) of the game setup: players, mode, variant,
@@ -30,6 +31,10 @@ struct HiScoreTable {
 
 extern HiScoreTable highScores[kScoreCategories];
 extern const char* const kHighScoreFileName;  // "nx2hiscores.dat"
+// A save of the tables, as standard error names it (see saveInBackground).
+extern const char* const kHighScoresSaveName;  // "the high scores"
+// Added to the file's name for the copy of a damaged file kept aside.
+extern const char* const kDamagedCopySuffix;  // ".damaged"
 
 // A category from outside the game setup (the network) may be anything.
 inline bool isScoreCategory(int32_t category) { return category >= 0 && category < kScoreCategories; }
@@ -58,9 +63,10 @@ enum HiScoreLoad {
 };
 // Fills the tables from a file as loadHighScores does, and says how it went.
 HiScoreLoad loadHighScoresFrom(const char* path);
-// Writes the tables through a temporary file, flushed to the disk and renamed
-// over `path`. A partly read file of this run is first copied to `path` +
-// ".damaged"; `path` itself is there, old or new, at every moment.
+// Writes the tables now, on the calling thread, through a temporary file,
+// flushed to the disk and renamed over `path`. A partly read file of this run
+// is first copied to `path` + ".damaged"; `path` itself is there, old or new,
+// at every moment. False, with errno, when it failed.
 bool saveHighScoresTo(const char* path);
 void loadHighScores();
 void fillDefaultHighScores();

@@ -9,7 +9,12 @@
 extern const char* const kSettingsNotSavedText;
 extern const char* const kHighScoresNotSavedText;
 
-// Each saves now; false (and the line on screen) when it failed. They run
-// on the main thread inside the update or draw pass, where the world lock is held.
+// Each composes its file now and hands it to the save writer, which takes it
+// to the disk while the frames go on; they are asked for on the main thread
+// inside the update or draw pass, where the world lock is held. False when
+// the save was not handed over.
 bool saveSettingsNow();
 bool saveHighScoresNow();
+// Puts the line of each save that failed since the last call on screen; the
+// main thread calls it every frame, holding the world lock.
+void showFailedSaves();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "audio/music.h"
 #include "audio/sound.h"
@@ -12,6 +13,7 @@
 #include "frontend/hud.h"
 #include "frontend/menu_background.h"
 #include "frontend/mouse_cursor.h"
+#include "frontend/saves.h"
 #include "frontend/settings_screen.h"
 #include "frontend/settings_table.h"
 #include "frontend/transition.h"
@@ -20,8 +22,10 @@
 #include "net/state.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
+#include "platform/save_writer.h"
 #include "platform/settings.h"
 #include "platform/system/sys_crash.h"
+#include "platform/system/sys_file.h"
 #include "platform/system/sys_folder.h"
 #include "platform/system/sys_memory.h"
 #include "platform/system/sys_session.h"
@@ -93,10 +97,12 @@ void stopNetworkThreadIfAny() {
     closeNetworkThreadHandle();
 }
 
-// What the shutdown does before the window goes; all of it when the display is gone.
+// What the shutdown does before the window goes; all of it when the display is
+// gone. The writer takes these saves, and any still on their way, to the disk first.
 void saveAndStopThreads() {
   saveSettings(kSettingsTable);
   saveHighScores();
+  stopSaveWriter();
   stopAudioThread();
   stopNetworkThreadIfAny();
 }
@@ -127,6 +133,7 @@ bool runFrame() {
   publishNetButtons();
   {
     std::lock_guard<WorldLock> hold(worldLock);
+    showFailedSaves();
     updateFrame();
   }
   {
@@ -138,6 +145,14 @@ bool runFrame() {
   sysSwapBuffers();
   frameDelta = endFrame();
   return recreateWindowIfAsked();
+}
+
+// What saves killed in the middle of their write left beside the player's
+// files: the temporaries of processes that are gone.
+void removeStaleSaveTemporaries() {
+  sysRemoveStaleReplacements(kSettingsFileName);
+  sysRemoveStaleReplacements(kHighScoreFileName);
+  sysRemoveStaleReplacements((std::string(kHighScoreFileName) + kDamagedCopySuffix).c_str());
 }
 
 }  // namespace
@@ -170,6 +185,8 @@ bool startUp(unsigned randomSeed) {
   sysKeepFreedMemory();
   sysTreatHangUpAsQuit();
   sysOnDisplayLost(saveAndStopThreads);
+  removeStaleSaveTemporaries();
+  startSaveWriter();
   initGlobals();
   registerWorldDisplayLists();
   registerContextContents();
@@ -222,6 +239,7 @@ int runGame() {
   // a program of its own, runs in the game folder and starts at startUp.)
   sysEnterGameFolder();
   if (!startUp(static_cast<unsigned>(sysTimeSeconds()))) {
+    stopSaveWriter();
     stopAudioThread();
     if (threadLeftRunning) sysExitNow(kStartUpFailedStatus);
     return kStartUpFailedStatus;

@@ -11,9 +11,10 @@
 #include <string>
 
 #include "platform/input.h"
-#include "platform/system/sys_file.h"
+#include "platform/save_writer.h"
 
 const char* const kSettingsFileName = "nx2config.cfg";
+const char* const kSettingsSaveName = "the settings";
 
 namespace {
 
@@ -481,10 +482,19 @@ bool loadSettingsFrom(const char* path, const SettingsTable& table) {
   return true;
 }
 
-bool saveSettingsTo(const char* path, const SettingsTable& table) {
+namespace {
+
+// What a save of the settings to `path` writes, composed now.
+std::vector<FileSave> settingsSave(const char* path, const SettingsTable& table) {
   std::ostringstream text;
   writeSettings(text, table);
-  return sysReplaceFile(path, text.str());
+  return {FileSave{path, text.str(), ""}};
+}
+
+}  // namespace
+
+bool saveSettingsTo(const char* path, const SettingsTable& table) {
+  return writeFilesNow(settingsSave(path, table));
 }
 
 void loadSettings(const SettingsTable& table) {
@@ -493,8 +503,6 @@ void loadSettings(const SettingsTable& table) {
 }
 
 bool saveSettings(const SettingsTable& table) {
-  if (saveSettingsTo(kSettingsFileName, table)) return true;
-  std::fprintf(stderr, "nyxarion2: could not save the settings to %s: %s\n", kSettingsFileName,
-               std::strerror(errno));
-  return false;
+  saveInBackground(kSettingsSaveName, settingsSave(kSettingsFileName, table));
+  return true;
 }

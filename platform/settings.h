@@ -23,6 +23,8 @@
 #include "platform/window.h"
 
 extern const char* const kSettingsFileName;
+// A save of the settings, as standard error names it (see saveInBackground).
+extern const char* const kSettingsSaveName;  // "the settings"
 
 // How a line without a name stands to an entry without one.
 enum LineFit {
@@ -248,9 +250,11 @@ class CountedSetting : public Setting {
 // Sets the default key bindings, then reads the file; a missing file is
 // written with the current values.
 void loadSettings(const SettingsTable& table);
-// Writes the file through a temporary beside it, flushed to the disk before
-// it takes the file's place, so a failed write or a crash leaves the old file
-// whole; false, with the reason on standard error, when it failed.
+// Composes the file now and hands it to the save writer, which writes it
+// through a temporary beside it, flushed to the disk before it takes the
+// file's place, so a failed write or a crash leaves the old file whole. A
+// write that fails says so on standard error and in takeFailedSaves. True
+// when the save was handed over.
 bool saveSettings(const SettingsTable& table);
 // Every entry at its fresh install's value.
 void applySettingDefaults(const SettingsTable& table);
@@ -262,4 +266,6 @@ void applySettingDefaults(const SettingsTable& table);
 std::vector<std::string> readSettings(std::istream& in, const SettingsTable& table);
 void writeSettings(std::ostream& out, const SettingsTable& table);
 bool loadSettingsFrom(const char* path, const SettingsTable& table);
+// Writes the file at `path` now, on the calling thread; false, with errno,
+// when it failed.
 bool saveSettingsTo(const char* path, const SettingsTable& table);

@@ -1,12 +1,22 @@
 #include "platform/system/sys_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
+
+// As the kernel allows, so that a loop of links ends.
+constexpr int kMostLinksFollowed = 40;
+constexpr char kTemporaryMark[] = ".tmp";
 
 bool writeAll(int fd, const std::string& bytes) {
   const char* at = bytes.data();
@@ -21,33 +31,95 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// The rename itself reaches the disk only with its folder.
-void syncFolderOf(const std::string& path) {
+std::string folderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
-}  // namespace
-
-std::string sysReplacementName(const char* path) {
-  return std::string(path) + ".tmp" + std::to_string(static_cast<long>(getpid()));
+std::string baseNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool sysReplaceFile(const char* path, const std::string& bytes) {
-  const std::string temp = sysReplacementName(path);
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+// The file a save of `path` replaces: `path` itself, or where its links lead
+// (a link to a file not made yet leads to where it will be made). False, with
+// errno, for a loop of links or one that cannot be read.
+bool followLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops <= kMostLinksFollowed; ++hops) {
+    struct stat st{};
+    if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char link[PATH_MAX];
+    const ssize_t length = readlink(target.c_str(), link, sizeof link);
+    if (length < 0) return false;
+    if (static_cast<size_t>(length) >= sizeof link) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string next(link, static_cast<size_t>(length));
+    target = next[0] == '/' ? next : folderOf(target) + "/" + next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// The rename itself reaches the disk only with its folder. A file system
+// that cannot flush a folder (EINVAL) keeps its renames by its own means.
+bool syncFolderOf(const std::string& path) {
+  const int fd = open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && fsync(fd) == 0;
+  const bool synced = fsync(fd) == 0 || errno == EINVAL;
+  const int failure = errno;
+  close(fd);
+  errno = failure;
+  return synced;
+}
+
+// Writes the temporary whole and on the disk, with the permissions of the
+// file it will replace (a new file has the ones the umask leaves).
+bool writeTemporary(const std::string& temp, const std::string& target, const std::string& bytes) {
+  struct stat old{};
+  const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
+  // Made private first: the bytes are never readable by more than the old file's readers.
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, replacing ? 0600 : mode);
+  if (fd < 0) return false;
+  bool ok = (!replacing || fchmod(fd, mode) == 0) && writeAll(fd, bytes) && fsync(fd) == 0;
   int failure = ok ? 0 : errno;
   if (close(fd) != 0 && ok) {
     ok = false;
     failure = errno;
   }
-  if (ok && std::rename(temp.c_str(), path) != 0) {
+  errno = failure;
+  return ok;
+}
+
+// Whether the temporary `name` of `base` (base.tmp<number>) belongs to no
+// running process but this one, which has not saved yet.
+bool isStaleTemporary(const std::string& name, const std::string& base) {
+  const std::string prefix = base + kTemporaryMark;
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string digits = name.substr(prefix.size());
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  const long pid = std::strtol(digits.c_str(), nullptr, 10);
+  if (pid <= 0) return false;
+  if (pid == static_cast<long>(getpid())) return true;
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+std::string sysReplacementName(const char* path) {
+  return std::string(path) + kTemporaryMark + std::to_string(static_cast<long>(getpid()));
+}
+
+bool sysReplaceFile(const char* path, const std::string& bytes) {
+  std::string target;
+  if (!followLinks(path, target)) return false;
+  const std::string temp = sysReplacementName(target.c_str());
+  bool ok = writeTemporary(temp, target, bytes);
+  int failure = errno;
+  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
     ok = false;
     failure = errno;
   }
@@ -56,6 +128,23 @@ bool sysReplaceFile(const char* path, const std::string& bytes) {
     errno = failure;
     return false;
   }
-  syncFolderOf(path);
-  return true;
+  return syncFolderOf(target);
+}
+
+void sysRemoveStaleReplacements(const char* path) {
+  std::string target;
+  if (!followLinks(path, target)) return;
+  const std::string folder = folderOf(target);
+  const std::string base = baseNameOf(target);
+  DIR* const dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!isStaleTemporary(name, base)) continue;
+    const std::string stale = folder + "/" + name;
+    struct stat st{};
+    // Only a plain file: whatever else bears the name is not ours.
+    if (lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(stale.c_str());
+  }
+  closedir(dir);
 }

@@ -14,6 +14,7 @@
 #include "frontend/high_score_screen.h"
 #include "frontend/online_name.h"
 #include "frontend/settings_screen.h"
+#include "platform/save_writer.h"
 #include "platform/settings.h"
 #include "platform/system/sys_file.h"
 #include "render/simple_models.h"
@@ -44,6 +45,7 @@ class SaveMoments : public ScreenTest {
     musicVolumePtr = &musicVolume;
   }
   void TearDown() override {
+    stopSaveWriter();
     clearObjList(messageMng.messages, messageMng.messages);
     unlockProgress[0] = -1;
     unlockProgress[1] = unlockProgress[2] = 0;
@@ -236,13 +238,17 @@ TEST_F(SaveMoments, AnUnlockSavesTheProgress) {
 }
 
 TEST_F(SaveMoments, AFailedSaveSaysSoOnScreenAndLeavesNoTemporary) {
+  // As in the game: the writer takes the saves to the disk, and the main
+  // loop puts what failed on screen.
+  startSaveWriter();
   blockFile(kSettingsFileName);
   blockFile(kHighScoreFileName);
-  EXPECT_FALSE(saveSettingsNow());
-  EXPECT_EQ(newestMessage(), kSettingsNotSavedText);
-  EXPECT_FALSE(saveHighScoresNow());
-  EXPECT_EQ(newestMessage(), kHighScoresNotSavedText);
+  saveSettingsNow();
+  saveHighScoresNow();
+  waitForSaves();
+  showFailedSaves();
   EXPECT_EQ(messageCount(), 2);
+  EXPECT_EQ(newestMessage(), kHighScoresNotSavedText);
   EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kSettingsFileName)));
   EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kHighScoreFileName)));
 
@@ -253,7 +259,12 @@ TEST_F(SaveMoments, AFailedSaveSaysSoOnScreenAndLeavesNoTemporary) {
   press(VK_ESCAPE);
   stepConfigScreen();
   EXPECT_EQ(screenPhase, SP_FADE_OUT);
+  waitForSaves();
+  showFailedSaves();
   EXPECT_EQ(messageCount(), 3);
+  EXPECT_EQ(newestMessage(), kSettingsNotSavedText);
+  showFailedSaves();
+  EXPECT_EQ(messageCount(), 3) << "a failure is told once";
 }
 
 }  // namespace

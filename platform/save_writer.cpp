@@ -1,0 +1,169 @@
+#include "platform/save_writer.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <utility>
+
+#include "platform/system/sys_file.h"
+#include "platform/system/sys_thread.h"
+
+namespace {
+
+struct PendingSave {
+  const char* what;
+  std::vector<FileSave> files;
+};
+
+// Between the threads that hand saves over and the writer.
+std::mutex queueMutex;
+std::condition_variable queueChanged;
+std::deque<PendingSave> queue;
+bool writerRunning = false;  // the writer takes what is queued, to the last
+bool writing = false;        // it holds a save it took off the queue
+bool stopAsked = false;
+std::vector<const char*> failedSaves;
+SysThread* writerThread = nullptr;
+
+// The copies kept aside that could not be made yet, by the file they copy.
+std::mutex owedMutex;
+std::map<std::string, std::string> owedCopies;
+
+constexpr int kWriterStopMs = 2000;
+
+std::string copyNameFor(const FileSave& file) {
+  std::lock_guard<std::mutex> hold(owedMutex);
+  if (!file.keepOldAs.empty()) return file.keepOldAs;
+  const auto owed = owedCopies.find(file.path);
+  return owed == owedCopies.end() ? std::string() : owed->second;
+}
+
+void setOwed(const std::string& path, const std::string& copyName, bool owed) {
+  std::lock_guard<std::mutex> hold(owedMutex);
+  if (owed)
+    owedCopies[path] = copyName;
+  else
+    owedCopies.erase(path);
+}
+
+// Copies the file at `path`, when there is one, to `copyName`.
+bool keepOldFile(const std::string& path, const std::string& copyName) {
+  std::ifstream old(path, std::ios::binary);
+  if (!old) return true;
+  std::ostringstream bytes;
+  bytes << old.rdbuf();
+  return sysReplaceFile(copyName.c_str(), bytes.str());
+}
+
+bool writeFiles(const std::vector<FileSave>& files, std::string& failedPath) {
+  for (const FileSave& file : files) {
+    const std::string copyName = copyNameFor(file);
+    if (!copyName.empty()) {
+      const bool kept = keepOldFile(file.path, copyName);
+      const int failure = errno;
+      setOwed(file.path, copyName, !kept);
+      if (!kept) {
+        failedPath = copyName;
+        errno = failure;
+        return false;
+      }
+    }
+    if (!sysReplaceFile(file.path.c_str(), file.bytes)) {
+      failedPath = file.path;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes a save and, when it fails, says so on standard error; true when it was written.
+bool writeAndReport(const PendingSave& save) {
+  std::string failedPath;
+  if (writeFiles(save.files, failedPath)) return true;
+  std::fprintf(stderr, "nyxarion2: could not save %s to %s: %s\n", save.what, failedPath.c_str(),
+               std::strerror(errno));
+  return false;
+}
+
+void writerMain(void*) {
+  std::unique_lock<std::mutex> lock(queueMutex);
+  for (;;) {
+    queueChanged.wait(lock, [] { return !queue.empty() || stopAsked; });
+    if (queue.empty()) break;
+    const PendingSave save = std::move(queue.front());
+    queue.pop_front();
+    writing = true;
+    lock.unlock();
+    const bool written = writeAndReport(save);
+    lock.lock();
+    writing = false;
+    if (!written) failedSaves.push_back(save.what);
+    queueChanged.notify_all();
+  }
+  writerRunning = false;
+  queueChanged.notify_all();
+}
+
+}  // namespace
+
+bool writeFilesNow(const std::vector<FileSave>& files) {
+  std::string failedPath;
+  return writeFiles(files, failedPath);
+}
+
+void saveInBackground(const char* what, std::vector<FileSave> files) {
+  PendingSave save{what, std::move(files)};
+  std::unique_lock<std::mutex> lock(queueMutex);
+  if (writerRunning) {
+    queue.push_back(std::move(save));
+    queueChanged.notify_all();
+    return;
+  }
+  lock.unlock();
+  const bool written = writeAndReport(save);
+  lock.lock();
+  if (!written) failedSaves.push_back(what);
+}
+
+std::vector<const char*> takeFailedSaves() {
+  std::lock_guard<std::mutex> hold(queueMutex);
+  std::vector<const char*> taken;
+  taken.swap(failedSaves);
+  return taken;
+}
+
+void startSaveWriter() {
+  std::lock_guard<std::mutex> hold(queueMutex);
+  if (writerThread) return;
+  stopAsked = false;
+  writerRunning = true;
+  writerThread = sysStartThread(writerMain, nullptr, 0);
+  if (writerThread) return;
+  writerRunning = false;
+  std::fprintf(stderr, "nyxarion2: the save writer could not start; saves are written as they come\n");
+}
+
+void waitForSaves() {
+  std::unique_lock<std::mutex> lock(queueMutex);
+  queueChanged.wait(lock, [] { return !writerRunning || (queue.empty() && !writing); });
+}
+
+void stopSaveWriter() {
+  SysThread* thread;
+  {
+    std::unique_lock<std::mutex> lock(queueMutex);
+    // Every save to the last: however long the disk takes, the session's end waits for it.
+    queueChanged.wait(lock, [] { return !writerRunning || (queue.empty() && !writing); });
+    stopAsked = true;
+    queueChanged.notify_all();
+    thread = writerThread;
+    writerThread = nullptr;
+  }
+  if (!sysJoinThread(thread, kWriterStopMs)) std::fprintf(stderr, "nyxarion2: the save writer did not stop in time\n");
+}

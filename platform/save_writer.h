@@ -1,0 +1,44 @@
+// The disk writes of the game's saves, off the main thread. A save's bytes
+// are composed where it is asked for, under the world lock and in a moment;
+// the writer thread then takes them to the disk (temporary, flush, rename,
+// folder flush), which on a slow or busy disk takes a good part of a second,
+// while the frames go on. Saves are written one at a time in the order they
+// were handed over, so a later save of a file is never overtaken by an
+// earlier one.
+#pragma once
+#include <string>
+#include <vector>
+
+// One file of a save, replaced whole (see sysReplaceFile).
+struct FileSave {
+  std::string path;
+  std::string bytes;
+  // When not empty, the file now at `path` is first copied to this name (when
+  // there is one) for its owner to look at: a damaged file the game read.
+  std::string keepOldAs;
+};
+
+// Writes the files in their order on the calling thread, stopping at the
+// first that fails: false then, with errno saying why. A copy to keep aside
+// that failed is owed: the next write of that file, by either way, makes it
+// first.
+bool writeFilesNow(const std::vector<FileSave>& files);
+
+// Hands a save to the writer and returns at once. `what` ("the settings")
+// names it on standard error when it fails, with the file and the reason,
+// and is handed back by takeFailedSaves. Until the writer has started, and
+// once it has stopped, the save is written at once on the calling thread.
+void saveInBackground(const char* what, std::vector<FileSave> files);
+
+// The `what` of each save that failed since the last call, oldest first: the
+// main thread says so on screen.
+std::vector<const char*> takeFailedSaves();
+
+// Starts the writer thread; without it (it could not start) saves are
+// written on the thread that asks for them, as before.
+void startSaveWriter();
+// Waits until every save handed over so far is on the disk, or failed.
+void waitForSaves();
+// Waits for every save handed over, then ends the writer thread: the end of
+// a session loses nothing that was saved.
+void stopSaveWriter();

@@ -1,0 +1,146 @@
+// What a save replaces: the file's permissions and the links that lead to it
+// stay as the player set them, and temporaries of killed saves do not pile up.
+#include "platform/system/sys_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ReplaceFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("nx2-sysfile-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "game");
+    fs::create_directories(dir / "elsewhere");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    return whole.str();
+  }
+  static unsigned modeOf(const fs::path& path) {
+    struct stat st{};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+  }
+  // A process number that was in use a moment ago and is no more.
+  static pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+  }
+  fs::path dir;
+};
+
+TEST_F(ReplaceFile, KeepsTheOldFilesPermissions) {
+  const fs::path file = dir / "game" / "nx2config.cfg";
+  for (const unsigned mode : {0600u, 0640u, 0664u, 0444u}) {
+    SCOPED_TRACE(mode);
+    write(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    ASSERT_TRUE(sysReplaceFile(file.c_str(), "new"));
+    EXPECT_EQ(read(file), "new");
+    EXPECT_EQ(modeOf(file), mode);
+    fs::remove(file);
+  }
+  // A new file has the permissions the umask leaves.
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(sysReplaceFile(file.c_str(), "first"));
+  ::umask(mask);
+  EXPECT_EQ(modeOf(file), 0644u);
+}
+
+TEST_F(ReplaceFile, WritesThroughALinkToTheFileItLeadsTo) {
+  const fs::path target = dir / "elsewhere" / "scores.dat";
+  const fs::path middle = dir / "elsewhere" / "middle.dat";
+  const fs::path link = dir / "game" / "nx2hiscores.dat";
+  struct Case {
+    const char* name;
+    std::string linkText;  // what the link in the game folder holds
+    bool chain;            // through a second link beside the file
+    bool fileExists;
+  };
+  const Case cases[] = {
+      {"absolute link", target.string(), false, true},
+      {"relative link", "../elsewhere/scores.dat", false, true},
+      {"a link to a link", "../elsewhere/middle.dat", true, true},
+      {"a link to a file not made yet", "../elsewhere/scores.dat", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(link);
+    fs::remove(middle);
+    fs::remove(target);
+    if (c.fileExists) {
+      write(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    }
+    if (c.chain) fs::create_symlink("scores.dat", middle);
+    fs::create_symlink(c.linkText, link);
+    ASSERT_TRUE(sysReplaceFile(link.c_str(), "new"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link).string(), c.linkText);
+    if (c.chain) EXPECT_TRUE(fs::is_symlink(middle));
+    EXPECT_EQ(read(target), "new");
+    if (c.fileExists) EXPECT_EQ(modeOf(target), 0600u);
+    for (const fs::path& folder : {dir / "game", dir / "elsewhere"})
+      for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
+TEST_F(ReplaceFile, ALoopOfLinksIsAFailedSave) {
+  const fs::path a = dir / "game" / "a", b = dir / "game" / "b";
+  fs::create_symlink("b", a);
+  fs::create_symlink("a", b);
+  EXPECT_FALSE(sysReplaceFile(a.c_str(), "new"));
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_TRUE(fs::is_symlink(a));
+}
+
+TEST_F(ReplaceFile, StaleTemporariesOfGoneProcessesAreRemoved) {
+  const fs::path game = dir / "game";
+  const std::string file = (game / "nx2config.cfg").string();
+  const std::string gone = file + ".tmp" + std::to_string(goneProcess());
+  const std::string own = sysReplacementName(file.c_str());  // an earlier process of this number
+  const std::string running = file + ".tmp" + std::to_string(::getppid());
+  const std::string otherFile = (game / "nx2hiscores.dat.tmp").string() + std::to_string(goneProcess());
+  const std::string notANumber = file + ".tmp12x";
+  const std::string bare = file + ".tmp";
+  for (const std::string& name : {gone, own, running, otherFile, notANumber, bare}) write(name, "part");
+  write(file, "whole");
+
+  sysRemoveStaleReplacements(file.c_str());
+  EXPECT_FALSE(fs::exists(gone));
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_TRUE(fs::exists(running)) << "a save of a running game";
+  for (const std::string& kept : {otherFile, notANumber, bare}) EXPECT_TRUE(fs::exists(kept)) << kept;
+  EXPECT_EQ(read(file), "whole");
+
+  // Through a link, the temporaries lie beside the file it leads to.
+  const fs::path target = dir / "elsewhere" / "nx2hiscores.dat";
+  const std::string linked = target.string() + ".tmp" + std::to_string(goneProcess());
+  write(linked, "part");
+  fs::create_symlink(target, game / "nx2hiscores.dat");
+  sysRemoveStaleReplacements((game / "nx2hiscores.dat").c_str());
+  EXPECT_FALSE(fs::exists(linked));
+}
+
+}  // namespace
