@@ -353,6 +353,7 @@ void stepGameOverMenu() {
 
 void followServerRestart() {
   if (!networkClient() || netPhase != NP_STARTED) return;
+  closeInterruptedInitialsEntry();  // the server does not wait for our initials
   gameState = GS_STAGE_INTRO;
   resetGame();
   requestSound(SND_MUSIC_AREA1);

@@ -47,6 +47,12 @@ HiScoreEntry& insertedEntry() {
   return isScoreCategory(scoreCategory) ? highScores[scoreCategory].entries[initialsInsertIndex] : nowhere;
 }
 
+// A A A, the letters a player leaves as offered, stand for the default initials.
+void replacePlainInitials(HiScoreEntry& entry) {
+  if (entry.letters[0] == 1 && entry.letters[1] == 1 && entry.letters[2] == 1)
+    for (int i = 0; i < 3; ++i) entry.letters[i] = kDefaultInitials[i];
+}
+
 }  // namespace
 
 void insertRunScore(float score, int32_t shipClass, int32_t stage) {
@@ -69,8 +75,7 @@ void stepInitialsEntry(bool up, bool down, bool fire, bool back) {
       HiScoreEntry& entry = insertedEntry();
       entry.letters[initialsPosition] = initialsLetter;
       ++initialsPosition;
-      if (initialsPosition == 3 && entry.letters[0] == 1 && entry.letters[1] == 1 && entry.letters[2] == 1)
-        for (int i = 0; i < 3; ++i) entry.letters[i] = kDefaultInitials[i];
+      if (initialsPosition == 3) replacePlainInitials(entry);
     } else {
       initialsEntryActive = 0;
       saveHighScoresNow();  // the new row is on the disk from now on
@@ -80,6 +85,19 @@ void stepInitialsEntry(bool up, bool down, bool fire, bool back) {
     --initialsPosition;
     initialsLetter = insertedEntry().letters[initialsPosition];
   }
+}
+
+void closeInterruptedInitialsEntry() {
+  if (!initialsEntryActive || scoreInsertPending) return;
+  if (initialsPosition < 3) {
+    HiScoreEntry& entry = insertedEntry();
+    entry.letters[initialsPosition] = initialsLetter;
+    for (int i = initialsPosition + 1; i < 3; ++i) entry.letters[i] = kUnderscoreCode;
+    initialsPosition = 3;
+    replacePlainInitials(entry);
+  }
+  initialsEntryActive = 0;
+  saveHighScoresNow();
 }
 
 void stepHighScoreMode(int direction) {

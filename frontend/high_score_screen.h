@@ -21,6 +21,11 @@ void runInitialsEntry();
 void insertRunScore(float score, int32_t shipClass, int32_t stage);
 // One frame of the initials entry's input.
 void stepInitialsEntry(bool up, bool down, bool fire, bool back);
+// The entry ended before its last Fire (a network client taken into the
+// server's next run): the row keeps the letters as the cells show them (those
+// accepted, the one offered, an underscore for each still ahead) and is saved
+// at once. Does nothing unless a placed run is still being entered.
+void closeInterruptedInitialsEntry();
 // The selector's changes of the setup, right (+1) or left (-1) on a row.
 void stepHighScoreMode(int direction);
 void stepHighScoreDifficulty(int direction);

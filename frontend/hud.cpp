@@ -519,8 +519,8 @@ PoolBar poolBar(const PlayerObj& s) {
 
 float poolBarShift(int player) {
   float shift = player == 0 ? 0.0f : 21.3f;
-  // The 4:3 picture of resolution 5 brings the screen edges inwards.
-  if (resolutionIndex == 5) shift += player == 0 ? 0.8f : -0.8f;
+  // A window narrower than 4:3 (1280x1024) brings the screen edges inwards.
+  if (windowNarrowerThanFourByThree()) shift += player == 0 ? 0.8f : -0.8f;
   return shift;
 }
 

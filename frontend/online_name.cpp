@@ -10,6 +10,7 @@
 #include "core/game_state.h"
 #include "frontend/high_scores.h"
 #include "frontend/menu.h"
+#include "frontend/saves.h"
 #include "frontend/transition.h"
 #include "platform/input.h"
 #include "render/fonts.h"
@@ -50,12 +51,15 @@ void drawNameScreen(const ScreenView& view) {
   endScreenTexts();
 }
 
+// Back and Done both keep the name, so both save it, as the other settings
+// screens do when they are left.
 void leaveNameScreen() {
   clearMenuActionKeys(MA_BACK);
   clearMenuActionKeys(MA_SELECT);
   screenPhase = SP_FADE_OUT;
   menuCursor = 1;
   requestSound(SND_MENU_BLIP);
+  saveSettingsNow();
   if (nextGameState == GS_GAME_OVER) {
     transitionOut = 1;
     transitionIn = 1;

@@ -1,6 +1,7 @@
 // The player's files saved at the moment they change, not only at the end:
 // the high scores when the initials entry ends, the settings when the
-// settings or controls screen is left and when a mode's progress is raised.
+// settings, controls or online-name screen is left and when a mode's
+// progress is raised.
 // A save that fails says so on screen as well as on standard error.
 #pragma once
 

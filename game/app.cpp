@@ -54,6 +54,7 @@ SysThread* audioThread = nullptr;
 // A thread that would not stop: the process then ends without waiting for it.
 bool threadLeftRunning = false;
 
+constexpr int kStartUpFailedStatus = 1;
 constexpr int kHotkeyAltEnter = 123;
 constexpr int kHotkeyAltTab = 124;
 constexpr int kThreadStopMs = 2000;
@@ -197,7 +198,11 @@ bool startUp(unsigned randomSeed) {
   scrollSpeed = 1.0f;
   level = 1;
   startAudioThread();
-  if (!createGLWindow()) return false;
+  // Nothing reads a quit while one of the window's start-up boxes waits.
+  sysEndBoxesOnSignal(kStartUpFailedStatus);
+  const bool windowUp = createGLWindow();
+  sysEndBoxesOnSignal(-1);
+  if (!windowUp) return false;
   connectCutscenePlayer();
   soundVolumePtr = &soundVolume;
   musicVolumePtr = &musicVolume;
@@ -237,8 +242,8 @@ int runGame() {
   if (!startUp(static_cast<unsigned>(sysTimeSeconds()))) {
     stopSaveWriter();
     stopAudioThread();
-    if (threadLeftRunning) sysExitNow(1);
-    return 1;
+    if (threadLeftRunning) sysExitNow(kStartUpFailedStatus);
+    return kStartUpFailedStatus;
   }
   const int status = runMainLoop();
   shutDown();

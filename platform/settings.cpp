@@ -79,6 +79,13 @@ bool numbersOf(const std::string& line, std::vector<int64_t>& numbers) {
   return true;
 }
 
+// A line that starts with a number: a row of numbers, if damaged.
+bool startsWithNumber(const std::string& line) {
+  const std::vector<std::string> words = wordsOf(line);
+  int64_t number = 0;
+  return !words.empty() && numberOf(words[0], number);
+}
+
 // What follows `head` at the start of `text`; false when `text` starts otherwise.
 bool afterHead(const std::string& text, const char* head, std::string& rest) {
   const size_t length = std::strlen(head);
@@ -170,38 +177,56 @@ std::string lineNote(size_t index, const std::string& line, const std::string& w
 
 constexpr size_t kNoLine = static_cast<size_t>(-1);
 
-// A line an entry without a name could hold, if damaged: one that starts
-// with a number, or one word (a device). Other text is a note of the player's.
-bool mayBeUnnamed(const std::string& line) {
-  if (line.find('=') != std::string::npos) return false;
-  const std::vector<std::string> words = wordsOf(line);
-  int64_t number = 0;
-  return words.size() == 1 || numberOf(words[0], number);
+// What giving a line to an entry is worth: any number of entries given a line
+// of their kind is worth less than one more line read.
+int fitWorth(LineFit fit, size_t entryCount) {
+  if (fit == LINE_READ) return static_cast<int>(entryCount) + 1;
+  return fit == LINE_DAMAGED ? 1 : 0;
 }
 
-// The entries without a name read, in their order, the lines that may be
-// theirs after the named line written before them; when the file lacks that
-// line, the last such lines of the file, so that a damaged line above them
-// shifts none of them.
+// Lines given to entries, both taken in their order, as a table of worths:
+// worth[i * n + j] of candidate i to entry j. Entry (i, j) of the result, of
+// (m + 1) x (n + 1), is the most candidates i.. and entries j.. can be worth.
+std::vector<int> bestWorths(const std::vector<int>& worth, size_t m, size_t n) {
+  std::vector<int> best((m + 1) * (n + 1), 0);
+  for (size_t i = m; i-- > 0;) {
+    for (size_t j = n; j-- > 0;) {
+      const int w = worth[i * n + j];
+      const int given = w > 0 ? w + best[(i + 1) * (n + 1) + j + 1] : 0;
+      best[i * (n + 1) + j] = std::max({given, best[(i + 1) * (n + 1) + j], best[i * (n + 1) + j + 1]});
+    }
+  }
+  return best;
+}
+
+// The entries without a name take lines among the candidates, both in their
+// order: of all the ways to do so, one that reads the most lines and then
+// gives the most entries a line of their kind; among those, earlier lines go
+// to earlier entries. A stray line among theirs thus shifts none of them.
 void placeUnnamedLines(const std::vector<std::string>& lines, const SettingsTable& table,
                        const std::vector<size_t>& candidates, std::vector<size_t>& lineOf,
                        std::vector<std::string>& notes) {
   std::vector<size_t> unnamed;
   for (size_t e = 0; e < table.count; ++e)
     if (!*table.entries[e]->name()) unnamed.push_back(e);
-  const size_t before = !unnamed.empty() && unnamed[0] > 0 ? lineOf[unnamed[0] - 1] : kNoLine;
-  size_t first = 0;
-  if (before != kNoLine) {
-    while (first < candidates.size() && candidates[first] < before) ++first;
-  } else if (candidates.size() > unnamed.size()) {
-    first = candidates.size() - unnamed.size();
-  }
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    const size_t k = candidates[i];
-    if (i >= first && i - first < unnamed.size())
-      lineOf[unnamed[i - first]] = k;
-    else
-      notes.push_back(lineNote(k, lines[k], "is not a line of the settings; it is not read"));
+  const size_t m = candidates.size(), n = unnamed.size();
+  std::vector<int> worth(m * n);
+  for (size_t i = 0; i < m; ++i)
+    for (size_t j = 0; j < n; ++j)
+      worth[i * n + j] = fitWorth(table.entries[unnamed[j]]->fitOf(lines[candidates[i]]), n);
+  const std::vector<int> best = bestWorths(worth, m, n);
+  const auto bestFrom = [&best, n](size_t i, size_t j) { return best[i * (n + 1) + j]; };
+  size_t i = 0, j = 0;
+  while (i < m) {
+    const int w = j < n ? worth[i * n + j] : 0;
+    if (w > 0 && w + bestFrom(i + 1, j + 1) == bestFrom(i, j)) {
+      lineOf[unnamed[j++]] = candidates[i++];
+    } else if (j == n || bestFrom(i + 1, j) == bestFrom(i, j)) {
+      notes.push_back(lineNote(candidates[i], lines[candidates[i]], "is not a line of the settings; it is not read"));
+      ++i;
+    } else {
+      ++j;  // this entry has no line
+    }
   }
 }
 
@@ -217,16 +242,16 @@ std::vector<size_t> placeLines(const std::vector<std::string>& lines, const Sett
       lineOf[e] = k;
     else if (e >= 0)
       notes.push_back(lineNote(k, lines[k], "repeats line " + std::to_string(lineOf[e] + 1) + "; it is not read"));
-    else if (mayBeUnnamed(lines[k]))
-      candidates.push_back(k);
     else
-      notes.push_back(lineNote(k, lines[k], "is not a line of the settings; it is not read"));
+      candidates.push_back(k);
   }
   placeUnnamedLines(lines, table, candidates, lineOf, notes);
   return lineOf;
 }
 
 }  // namespace
+
+LineFit Setting::fitOf(const std::string&) const { return LINE_FOREIGN; }
 
 template <typename T>
 const SettingChoice<T>* SettingChoices<T>::withValue(T value) const {
@@ -350,24 +375,36 @@ bool DeviceSetting::readEntry(const std::string& line) const {
   return known;
 }
 
+LineFit DeviceSetting::fitOf(const std::string& line) const {
+  std::string word;
+  int32_t named = -1;
+  if (afterHead(line, text, word) && deviceFromWord(word, named)) return LINE_READ;
+  return wordsOf(line).size() == 1 && line.find('=') == std::string::npos ? LINE_DAMAGED : LINE_FOREIGN;
+}
+
 void DeviceSetting::writeEntry(std::ostream& out) const { out << text << deviceWord(*device); }
 
 void DeviceSetting::applyDefault() const { *device = player < joystickCount ? player : -1; }
 
 const char* NumbersSetting::name() const { return ""; }
 
-bool NumbersSetting::readEntry(const std::string& line) const {
+LineFit NumbersSetting::fitOf(const std::string& line) const {
   std::vector<int64_t> numbers;
+  if (!startsWithNumber(line)) return LINE_FOREIGN;
+  if (!numbersOf(line, numbers)) return LINE_DAMAGED;
   // Which number a short or long row lost or gained cannot be told.
-  if (!numbersOf(line, numbers) || numbers.size() != count) return false;
-  bool whole = true;
-  for (size_t i = 0; i < count; ++i) {
-    if (numbers[i] >= low && numbers[i] <= high)
-      *variables[i] = static_cast<int32_t>(numbers[i]);
-    else
-      whole = false;
-  }
-  return whole;
+  if (numbers.size() != count) return LINE_DAMAGED;
+  for (const int64_t number : numbers)
+    if (number < low || number > high) return LINE_DAMAGED;
+  return LINE_READ;
+}
+
+bool NumbersSetting::readEntry(const std::string& line) const {
+  if (fitOf(line) != LINE_READ) return false;
+  std::vector<int64_t> numbers;
+  numbersOf(line, numbers);
+  for (size_t i = 0; i < count; ++i) *variables[i] = static_cast<int32_t>(numbers[i]);
+  return true;
 }
 
 void NumbersSetting::writeEntry(std::ostream& out) const {
@@ -380,21 +417,25 @@ void NumbersSetting::applyDefault() const {
 
 const char* CountedSetting::name() const { return ""; }
 
-bool CountedSetting::readEntry(const std::string& line) const {
+LineFit CountedSetting::fitOf(const std::string& line) const {
   std::vector<int64_t> numbers;
-  if (!numbersOf(line, numbers) || numbers.empty() || numbers[0] < 0) return false;
+  if (!startsWithNumber(line)) return LINE_FOREIGN;
+  if (!numbersOf(line, numbers)) return LINE_DAMAGED;
+  if (numbers[0] != static_cast<int64_t>(numbers.size() - 1)) return LINE_DAMAGED;
+  for (size_t i = 1; i < numbers.size(); ++i)
+    if (numbers[i] < low || numbers[i] > high) return LINE_DAMAGED;
+  return LINE_READ;
+}
+
+bool CountedSetting::readEntry(const std::string& line) const {
+  if (fitOf(line) != LINE_READ) return false;
+  std::vector<int64_t> numbers;
+  numbersOf(line, numbers);
   const size_t count = numbers.size() - 1;
-  if (numbers[0] != static_cast<int64_t>(count)) return false;
   const size_t stored = std::min(count, capacity);
-  bool whole = count <= capacity;
-  for (size_t i = 0; i < stored; ++i) {
-    if (numbers[i + 1] >= low && numbers[i + 1] <= high)
-      values[i] = static_cast<int32_t>(numbers[i + 1]);
-    else
-      whole = false;
-  }
+  for (size_t i = 0; i < stored; ++i) values[i] = static_cast<int32_t>(numbers[i + 1]);
   *length = static_cast<int32_t>(stored);
-  return whole;
+  return count <= capacity;
 }
 
 void CountedSetting::writeEntry(std::ostream& out) const {

@@ -6,12 +6,12 @@
 // The file is written in the table's order, but players edit it by hand, so
 // it is read line by line: an entry whose line starts with its name
 // ("Sound=") takes that line wherever it stands; the entries without a name
-// (the number lines) take, in their order, the lines without a name that
-// follow the named line written before them (without that line, the last
-// such lines of the file). Comment lines ('#' or ';') and
-// blank lines are passed over. A line the game does not know, or a value an
-// entry does not take, touches no other entry: the entry keeps its value and
-// the reader says so.
+// (player 2's device and the number rows) are told apart by what their lines
+// hold, in their order: each takes a line it reads, or else a line of its
+// kind that it cannot read, and a line none of them takes is passed over.
+// Comment lines ('#' or ';') and blank lines are passed over. A line the game
+// does not know, or a value an entry does not take, touches no other entry:
+// the entry keeps its value and the reader says so.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -25,6 +25,13 @@
 extern const char* const kSettingsFileName;
 // A save of the settings, as standard error names it (see saveInBackground).
 extern const char* const kSettingsSaveName;  // "the settings"
+
+// How a line without a name stands to an entry without one.
+enum LineFit {
+  LINE_FOREIGN,  // not a line of that entry
+  LINE_DAMAGED,  // a line of its kind that it cannot read: the entry keeps its value
+  LINE_READ,     // a line the entry reads
+};
 
 // One entry of the file.
 class Setting {
@@ -41,6 +48,8 @@ class Setting {
   virtual void writeEntry(std::ostream& out) const = 0;
   // The value a fresh install has.
   virtual void applyDefault() const = 0;
+  // For an entry without a name: how a line stands to it, changing nothing.
+  virtual LineFit fitOf(const std::string& line) const;
 
  protected:
   constexpr Setting() = default;
@@ -186,6 +195,8 @@ class DeviceSetting : public Setting {
   bool readEntry(const std::string& line) const override;
   void writeEntry(std::ostream& out) const override;
   void applyDefault() const override;
+  // A device's word reads; any other single word is a device line damaged.
+  LineFit fitOf(const std::string& line) const override;
 
  private:
   const char* text;
@@ -194,9 +205,9 @@ class DeviceSetting : public Setting {
   int32_t* earlier;
 };
 
-// A row of numbers, known by its place. A row of the wrong length, or with a
-// word that is no number, is not read; each number of a row that is read is
-// kept when it lies in the range.
+// A row of numbers. A row of the wrong length, with a word that is no number
+// or with a number out of the range, is not read at all; a line that does not
+// start with a number is none of its kind.
 class NumbersSetting : public Setting {
  public:
   template <size_t N>
@@ -206,6 +217,7 @@ class NumbersSetting : public Setting {
   bool readEntry(const std::string& line) const override;
   void writeEntry(std::ostream& out) const override;
   void applyDefault() const override;
+  LineFit fitOf(const std::string& line) const override;
 
  private:
   int32_t* const* variables;
@@ -214,8 +226,9 @@ class NumbersSetting : public Setting {
   int32_t low, high;
 };
 
-// A count, then that many numbers in the range, known by its place; those
-// beyond the capacity are read past but not kept. A fresh install has none.
+// A count, then that many numbers in the range; those beyond the capacity
+// are read past but not kept. A row whose count its numbers do not match, or
+// with a number out of the range, is not read at all. A fresh install has none.
 class CountedSetting : public Setting {
  public:
   template <size_t N>
@@ -225,6 +238,7 @@ class CountedSetting : public Setting {
   bool readEntry(const std::string& line) const override;
   void writeEntry(std::ostream& out) const override;
   void applyDefault() const override;
+  LineFit fitOf(const std::string& line) const override;
 
  private:
   int32_t* values;

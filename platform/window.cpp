@@ -38,6 +38,10 @@ namespace {
 
 const char* const kTitle = "Nyxarion 2";
 
+// The fullscreen size the display refused, for the notice: the window that
+// stands in may then be kept smaller still.
+Resolution refusedFullscreenSize = {0, 0};
+
 // Why initGL failed, when it knows more than "Initialization Failed.".
 std::string initFailureDetail;
 
@@ -100,6 +104,7 @@ bool settleFullscreenMode(bool ask) {
                  windowWidth, windowHeight);
     fullscreen = 0;
     windowed = 1;
+    refusedFullscreenSize = {windowWidth, windowHeight};
     videoFallbackNotice = VF_FULLSCREEN_REFUSED;
     return true;
   }
@@ -244,7 +249,7 @@ const char* videoFallbackText() {
     case VF_AA_REFUSED: return "The display refused that antialiasing: it is off";
     case VF_FULLSCREEN_REFUSED:
       std::snprintf(text, sizeof text, "The display has no fullscreen mode of %dx%d: the game stays in a window",
-                    static_cast<int>(windowWidth), static_cast<int>(windowHeight));
+                    static_cast<int>(refusedFullscreenSize.width), static_cast<int>(refusedFullscreenSize.height));
       return text;
     default: return nullptr;
   }

@@ -17,10 +17,8 @@ namespace {
 
 bool buildContextFonts(std::string& failure) {
   try {
-    if (resolutionIndex == 5)
-      buildFonts(30, 60, 20);
-    else
-      buildFonts(windowHeight / 32, windowHeight / 16, windowHeight / 48);
+    const int32_t rows = textRows();
+    buildFonts(rows / 32, rows / 16, rows / 48);
   } catch (const FontError& error) {
     failure = error.what();
     return false;
@@ -50,7 +48,7 @@ bool fillContext(std::string& failure) {
   setLightingAndFog();
   fontsBuilt = 1;
   showSplashScreen(0);
-  if (!loadAllTextures()) return false;
+  if (!loadAllTextures(failure)) return false;
   buildDisplayLists();
   if (shadersEnabled) loadShaders();
   return true;
@@ -65,7 +63,7 @@ void emptyContext() {
 
 void showMultisampleSplash() { showSplashScreen(1); }
 
-// Text is sized by the window's height, and culling by the view's width.
+// Text is sized by the window's rows, and culling by the view's width.
 void refitToWindow() {
   deleteFonts();
   std::string failure;

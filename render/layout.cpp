@@ -137,10 +137,14 @@ void drawRectFrame(float edgeHalfWidth, float halfHeight, float halfWidth, float
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 8);
 }
 
+bool windowNarrowerThanFourByThree() { return windowWidth * 3 < windowHeight * 4; }
+
+int32_t textRows() { return windowNarrowerThanFourByThree() ? windowWidth * 3 / 4 : windowHeight; }
+
 float toScreenX(float u) {
   const float w = static_cast<float>(windowWidth);
   const float h = windowHeight > 0 ? static_cast<float>(windowHeight) : 1.0f;
-  const float aspect = resolutionIndex == 5 ? 1.0f : w / h * 0.75f;
+  const float aspect = windowNarrowerThanFourByThree() ? 1.0f : w / h * 0.75f;
   return std::floor(w * u / aspect + w * 0.5f);
 }
 

@@ -36,8 +36,15 @@ void endScreenTexts();
 // A filled octagon centred on the origin at z = 0 (positions only).
 void drawRectFrame(float edgeHalfWidth, float halfHeight, float halfWidth, float edgeHalfHeight);
 // Layout fractions to whole window pixels: u -0.5..0.5 across a centred 4:3 area, v 0..1 upward.
+// A window narrower than 4:3 (1280x1024) is that area across its whole width.
 float toScreenX(float u);
 float toScreenY(float v);
+// The window the game really has is narrower than 4:3: decided by its size,
+// not by the resolution asked for, which a window manager may not have given.
+bool windowNarrowerThanFourByThree();
+// The rows the fonts are sized for: the window's height, or the height of a
+// 4:3 area as wide as a narrower window (960 at 1280x1024).
+int32_t textRows();
 // A registered mesh drawn fully lit white (the hit flash).
 void drawMeshGlowing(int32_t slot, float scale);
 // A display list (a low-detail model) drawn the same way.

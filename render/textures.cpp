@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <csetjmp>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -93,23 +94,44 @@ const TextureFile textureFiles[kTextureFileCount] = {
 
 namespace {
 
-// libpng reports errors by a long jump back into the reader.
-void pngError(png_structp png, png_const_charp message) {
-  std::fprintf(stderr, "nyxarion2: PNG: %s\n", message);
-  png_longjmp(png, 1);
-}
-
-void pngWarning(png_structp, png_const_charp) {}
-
 struct PngReader {
   std::FILE* file = nullptr;
   png_structp png = nullptr;
   png_infop info = nullptr;
+  std::string failure;  // why the file was refused, in words a player can act on
   ~PngReader() {
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (file) std::fclose(file);
   }
 };
+
+// libpng reports errors by a long jump back into the reader; its message
+// names the damage (a bad checksum, a chunk out of place, not a PNG at all).
+void pngError(png_structp png, png_const_charp message) {
+  static_cast<PngReader*>(png_get_error_ptr(png))->failure = message;
+  png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// The file's bytes for libpng, telling a file cut short from one that cannot
+// be read (libpng's own reader says "Read Error" for both).
+void readPngBytes(png_structp png, png_bytep data, size_t length) {
+  PngReader& reader = *static_cast<PngReader*>(png_get_io_ptr(png));
+  if (std::fread(data, 1, length, reader.file) == length) return;
+  reader.failure = std::ferror(reader.file) ? std::generic_category().message(errno)
+                                            : "the file ends before the image does";
+  png_longjmp(png, 1);
+}
+
+const char* colourTypeName(int colorType) {
+  switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY: return "grey-scale";
+    case PNG_COLOR_TYPE_GRAY_ALPHA: return "grey-scale with alpha";
+    case PNG_COLOR_TYPE_PALETTE: return "palette";
+    default: return "unknown";
+  }
+}
 
 // The decoding proper; runs under the reader's error jump, so it holds no
 // objects with destructors of their own.
@@ -118,18 +140,23 @@ bool decodePng(PngReader& reader, int32_t& width, int32_t& height, bool& hasAlph
   png_structp png = reader.png;
   png_infop info = reader.info;
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, reader.file);
+  png_set_read_fn(png, &reader, readPngBytes);
   png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
   png_read_info(png, info);
 
   // The file's own colour type decides: grey and palette images are refused.
   const int colorType = png_get_color_type(png, info);
-  if (colorType != PNG_COLOR_TYPE_RGB && colorType != PNG_COLOR_TYPE_RGB_ALPHA) return false;
+  if (colorType != PNG_COLOR_TYPE_RGB && colorType != PNG_COLOR_TYPE_RGB_ALPHA) {
+    reader.failure = std::string("a ") + colourTypeName(colorType) + " image, where the game reads RGB and RGBA only";
+    return false;
+  }
   const png_uint_32 w = png_get_image_width(png, info);
   const png_uint_32 h = png_get_image_height(png, info);
   if (w == 0 || h == 0 || w > static_cast<png_uint_32>(kMaxImageSide) ||
-      h > static_cast<png_uint_32>(kMaxImageSide))
+      h > static_cast<png_uint_32>(kMaxImageSide)) {
+    reader.failure = "its size is outside 1 to " + std::to_string(kMaxImageSide) + " pixels a side";
     return false;
+  }
 
   png_set_strip_16(png);
   png_set_packing(png);
@@ -138,9 +165,11 @@ bool decodePng(PngReader& reader, int32_t& width, int32_t& height, bool& hasAlph
 
   // A transparent-colour chunk in an RGB file expands to an alpha channel.
   const int channels = png_get_channels(png, info);
-  if (channels != 3 && channels != 4) return false;
   const size_t rowBytes = png_get_rowbytes(png, info);
-  if (rowBytes != static_cast<size_t>(w) * static_cast<size_t>(channels)) return false;
+  if ((channels != 3 && channels != 4) || rowBytes != static_cast<size_t>(w) * static_cast<size_t>(channels)) {
+    reader.failure = "a pixel layout the game does not read";
+    return false;
+  }
 
   pixels.assign(rowBytes * h, 0);
   rows.resize(h);
@@ -166,7 +195,10 @@ struct DecodedImage {
   bool hasAlpha = false;
   bool loaded = false;
   std::vector<uint8_t> pixels;
+  std::string failure;  // why it did not load
 };
+
+std::string imagePath(const TextureFile& file) { return std::string("Data/") + file.stem + ".nxt"; }
 
 // Decodes the texture files on a few threads, so start-up waits for about a
 // share of the decoding, not all of it; the GL thread takes the images in
@@ -208,8 +240,8 @@ class TextureDecoder {
     const int index = next.fetch_add(1);
     if (index >= kTextureFileCount) return false;
     DecodedImage& image = images[index];
-    const std::string path = std::string("Data/") + textureFiles[index].stem + ".nxt";
-    image.loaded = loadPngImage(path.c_str(), image.width, image.height, image.hasAlpha, image.pixels);
+    const std::string path = imagePath(textureFiles[index]);
+    image.loaded = loadPngImage(path.c_str(), image.width, image.height, image.hasAlpha, image.pixels, image.failure);
     {
       std::lock_guard<std::mutex> hold(lock);
       ready[index] = 1;
@@ -229,18 +261,30 @@ class TextureDecoder {
 }  // namespace
 
 bool loadPngImage(const char* path, int32_t& width, int32_t& height, bool& hasAlpha,
-                  std::vector<uint8_t>& pixels) {
+                  std::vector<uint8_t>& pixels, std::string& failure) {
   PngReader reader;
   reader.file = std::fopen(path, "rb");
-  if (!reader.file) return false;
-  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-  if (!reader.png) return false;
-  reader.info = png_create_info_struct(reader.png);
-  if (!reader.info) return false;
+  if (!reader.file) {
+    failure = std::generic_category().message(errno);
+    return false;
+  }
+  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, pngError, pngWarning);
+  if (reader.png) reader.info = png_create_info_struct(reader.png);
+  if (!reader.info) {
+    failure = "out of memory";
+    return false;
+  }
   std::vector<png_bytep> rows;
   if (decodePng(reader, width, height, hasAlpha, pixels, rows)) return true;
   pixels.clear();
+  failure = reader.failure;
   return false;
+}
+
+bool loadPngImage(const char* path, int32_t& width, int32_t& height, bool& hasAlpha,
+                  std::vector<uint8_t>& pixels) {
+  std::string failure;
+  return loadPngImage(path, width, height, hasAlpha, pixels, failure);
 }
 
 int baseLevelFor(TextureRecipe recipe, int detail) {
@@ -307,7 +351,7 @@ void uploadTexture(unsigned int name, TextureRecipe recipe, int32_t width, int32
   }
 }
 
-bool loadAllTextures() {
+bool loadAllTextures(std::string& failure) {
   const TextureCaps caps = queryTextureCaps();
   maxAnisotropy = 0;
   if (caps.anisotropic) {
@@ -326,7 +370,9 @@ bool loadAllTextures() {
     const TextureFile& file = textureFiles[i];
     DecodedImage& image = decoder.wait(i);
     if (!image.loaded) {
-      std::fprintf(stderr, "nyxarion2: cannot load the image \"Data/%s.nxt\"\n", file.stem);
+      const std::string path = imagePath(file);
+      std::fprintf(stderr, "nyxarion2: cannot load the image \"%s\": %s\n", path.c_str(), image.failure.c_str());
+      failure = "Cannot load the image \"" + path + "\": " + image.failure;
       return false;
     }
     uploadTexture(textures[file.slot], file.recipe, image.width, image.height, image.hasAlpha, image.pixels.data(),
@@ -335,6 +381,11 @@ bool loadAllTextures() {
   }
   glBindTexture(GL_TEXTURE_2D, 0);
   return true;
+}
+
+bool loadAllTextures() {
+  std::string failure;
+  return loadAllTextures(failure);
 }
 
 void deleteAllTextures() {

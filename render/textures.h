@@ -1,6 +1,7 @@
 // Textures and the splash image.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 enum TextureSlot {
@@ -62,7 +63,10 @@ constexpr int32_t kMaxImageSide = 4096;
 
 // Decodes one truecolour PNG (RGB or RGBA as the file declares it) into
 // `pixels`, bottom row first, 3 or 4 bytes a pixel. False for a missing,
-// broken, oversized or non-truecolour file; then the outputs are unspecified.
+// broken, oversized or non-truecolour file, with `failure` saying which; then
+// the other outputs are unspecified.
+bool loadPngImage(const char* path, int32_t& width, int32_t& height, bool& hasAlpha,
+                  std::vector<uint8_t>& pixels, std::string& failure);
 bool loadPngImage(const char* path, int32_t& width, int32_t& height, bool& hasAlpha,
                   std::vector<uint8_t>& pixels);
 
@@ -87,5 +91,7 @@ void uploadTexture(unsigned int name, TextureRecipe recipe, int32_t width, int32
 TextureCaps queryTextureCaps();
 
 void showSplashScreen(int setupState);
+// False when an image does not load; `failure` then names its file and why.
+bool loadAllTextures(std::string& failure);
 bool loadAllTextures();
 void deleteAllTextures();

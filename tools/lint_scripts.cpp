@@ -216,26 +216,16 @@ void checkBossDefinitions(const std::string& path, ScriptNotes& notes) {
   if (!exists(path)) return;
   std::ifstream file(path);
   ScriptReader reader(file);
-  for (int record = 1;; ++record) {
-    const std::string where = "record " + std::to_string(record);
-    float id = 0.0f, health = 0.0f, size = 0.0f;
-    int32_t model = 0, skin = 0;
-    if (!reader.readFloat(id)) {
-      if (reader.stoppedOnText())
-        notes.push_back({path, reader.line(), "\"" + reader.lastToken() + "\" is not a number: the rest is not read"});
-      return;
+  BossDefinition record;
+  bool dropped = false;
+  for (int number = 1; readBossDefinition(reader, record, dropped, path, number, &notes); ++number) {
+    const std::string where = "record " + std::to_string(number);
+    if (record.id != 1.0f && record.id != 2.0f && record.id != 3.0f && record.id != 4.0f) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", record.id);
+      notes.push_back({path, reader.line(), where + " names boss " + text + ": the bosses are 1 to 4"});
     }
-    if (!reader.readFloat(health) || !reader.readFloat(size) || !reader.readInt(model) || !reader.readInt(skin)) {
-      notes.push_back({path, reader.line(), where + " is cut short or holds text: it is dropped"});
-      return;
-    }
-    if (id != 1.0f && id != 2.0f && id != 3.0f && id != 4.0f) {
-      char number[32];
-      std::snprintf(number, sizeof number, "%g", id);
-      notes.push_back({path, reader.line(), where + " names boss " + number + ": the bosses are 1 to 4"});
-    }
-    if (health <= 0.0f || size <= 0.0f)
-      notes.push_back({path, reader.line(), where + " has no health or no size: the game drops it"});
+    const int32_t model = record.look.modelVariant, skin = record.look.skin;
     if (model < 0 || model >= kEnemyMeshCount)
       notes.push_back({path, reader.line(), where + ": model " + std::to_string(model) + " has no mesh"});
     if (skin < 1 || skin > 13)

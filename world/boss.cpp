@@ -86,19 +86,35 @@ BossLook bossTableLook(int32_t forLevel, int32_t forDifficulty) {
   return look;
 }
 
-void applyBossDefinitions(std::istream& in, int32_t number, BossLook& look) {
-  ScriptReader reader(in);
-  for (;;) {
-    float id = 0.0f, health = 0.0f, size = 0.0f;
-    int32_t modelVariant = 0, skin = 0;
-    if (!reader.readFloat(id) || !reader.readFloat(health) || !reader.readFloat(size) ||
-        !reader.readInt(modelVariant) || !reader.readInt(skin))
-      return;
-    if (id != static_cast<float>(number)) continue;
-    // A boss of no health would die at its first update, one of no size could not be hit.
-    if (health <= 0.0f || size <= 0.0f) continue;
-    look = {health, size, modelVariant, skin};
+bool readBossDefinition(ScriptReader& reader, BossDefinition& out, bool& dropped, const std::string& name,
+                        int recordNumber, ScriptNotes* notes) {
+  const std::string where = "record " + std::to_string(recordNumber);
+  BossDefinition read;
+  if (!reader.readFloat(read.id)) {
+    if (notes && reader.stoppedOnText())
+      notes->push_back({name, reader.line(), "\"" + reader.lastToken() + "\" is not a number: the rest is not read"});
+    return false;
   }
+  BossLook& look = read.look;
+  if (!reader.readFloat(look.health) || !reader.readFloat(look.size) || !reader.readInt(look.modelVariant) ||
+      !reader.readInt(look.skin)) {
+    if (notes) notes->push_back({name, reader.line(), where + " is cut short or holds text: it is dropped"});
+    return false;
+  }
+  // A boss of no health would die at its first update, one of no size could not be hit.
+  dropped = look.health <= 0.0f || look.size <= 0.0f;
+  if (dropped && notes) notes->push_back({name, reader.line(), where + " has no health or no size: it is dropped"});
+  out = read;
+  return true;
+}
+
+void applyBossDefinitions(std::istream& in, int32_t number, BossLook& look, const std::string& name,
+                          ScriptNotes* notes) {
+  ScriptReader reader(in);
+  BossDefinition record;
+  bool dropped = false;
+  for (int n = 1; readBossDefinition(reader, record, dropped, name, n, notes); ++n)
+    if (record.id == static_cast<float>(number) && !dropped) look = record.look;
 }
 
 BossObj::BossObj() {
@@ -121,6 +137,7 @@ void BossObj::closeFireScript() {
 void BossObj::openFireScript() {
   closeFireScript();
   fireScript.open(scriptPath(".fir"));
+  fireRecordsRead = 0;
   if (fireScript.is_open())
     fireReader.emplace(fireScript);
   else
@@ -165,10 +182,13 @@ void BossObj::spawn(PlayerObj* ships, const int32_t* modelMeshes, uint32_t simpl
   number = std::clamp(level / 2, 1, 4);
   BossLook look = bossTableLook(level, difficulty);
   std::ifstream definitions(kDefinitionsPath);
-  if (definitions.is_open())
-    applyBossDefinitions(definitions, number, look);
-  else
+  if (definitions.is_open()) {
+    ScriptNotes notes;
+    applyBossDefinitions(definitions, number, look, kDefinitionsPath, &notes);
+    sayScriptNotes(notes);
+  } else {
     reportMissing(kDefinitionsPath, "the bosses keep their built-in health and looks");
+  }
   health = look.health;
   size = look.size;
   modelVariant = look.modelVariant;
@@ -237,7 +257,11 @@ void BossObj::fireFromScript(float dt, GameObj*& bulletList) {
       continue;
     }
     FireKey key;
-    if (!readFireKey(*fireReader, key)) continue;  // the next test finds the end
+    ScriptNotes notes;
+    const bool read = readFireKey(*fireReader, key, scriptPath(".fir"), fireRecordsRead + 1, &notes);
+    sayScriptNotes(notes);
+    if (!read) continue;  // the next test finds the end
+    ++fireRecordsRead;
     scriptFireTimer += key.delay;
     if (digitSetMatches(key.digitSet, difficulty) && z > -1.0f && z < 1.0f) fireScriptedShot(key, bulletList);
   }

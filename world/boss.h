@@ -33,9 +33,23 @@ struct BossLook {
 
 // The boss of `level` (2, 4, 6, 8) at a difficulty, by the built-in table.
 BossLook bossTableLook(int32_t forLevel, int32_t forDifficulty);
+
+// One record of "Levels/bossdefs.dat".
+struct BossDefinition {
+  float id = 0.0f;  // 1 to 4
+  BossLook look;
+};
+// Reads the next record (`recordNumber` counts from 1): false at the end of
+// the file or at a record cut short or met by text, which is dropped with the
+// rest of the file. `dropped` is set for a record of no health or no size,
+// which is read but not used. `notes`, when given, collects what was dropped,
+// under the file name `name`.
+bool readBossDefinition(ScriptReader& reader, BossDefinition& out, bool& dropped, const std::string& name,
+                        int recordNumber, ScriptNotes* notes);
 // Applies every complete record of a definitions file that names boss `number`
 // (later records win); a record cut short is dropped whole.
-void applyBossDefinitions(std::istream& in, int32_t number, BossLook& look);
+void applyBossDefinitions(std::istream& in, int32_t number, BossLook& look, const std::string& name = "",
+                          ScriptNotes* notes = nullptr);
 
 // The boss's mesh is drawn at its size times this.
 constexpr float kBossDrawScale = 2.5f;
@@ -81,6 +95,7 @@ class BossObj : public EnemyObj {
 
   int32_t number = 1;  // 1 to 4: the files Levels/Bosses/bossN.*
   std::optional<ScriptReader> fireReader;
+  int fireRecordsRead = 0;
 };
 
 void updateBoss();

@@ -32,6 +32,7 @@ struct ScriptFile {
   float timeLeft = 0.0f;
   std::ifstream file;
   std::optional<ScriptReader> reader;
+  std::string path;  // for what its reader drops
   int32_t active = 0;
 
   void close() {
@@ -40,14 +41,15 @@ struct ScriptFile {
     file.clear();
     active = 0;
   }
-  bool open(const std::string& path) {
+  bool open(const std::string& scriptPath) {
     close();
-    file.open(path);
+    file.open(scriptPath);
     if (!file.is_open()) {
       file.clear();
       return false;
     }
     reader.emplace(file);
+    path = scriptPath;
     active = 1;
     timeLeft = 0.0f;
     return true;
@@ -242,7 +244,9 @@ void runEventScript() {
   if (skipping) eventScript.timeLeft = 0.0f;
   while (eventScript.timeLeft <= 0.0f && eventScript.active) {
     EventRecord record;
-    if (!readEventRecord(*eventScript.reader, record)) {
+    ScriptNotes notes;
+    if (!readEventRecord(*eventScript.reader, record, &notes, eventScript.path)) {
+      sayScriptNotes(notes);
       eventScript.close();
       break;
     }
@@ -265,7 +269,9 @@ void runDialogueScript(float dt) {
   const bool skipping = cutsceneSkip != 0;
   while (dialogueScript.timeLeft <= 0.0f && dialogueScript.active) {
     DialogueRecord record;
-    if (!readDialogueRecord(*dialogueScript.reader, record)) {
+    ScriptNotes notes;
+    if (!readDialogueRecord(*dialogueScript.reader, record, &notes, dialogueScript.path)) {
+      sayScriptNotes(notes);
       dialogueScript.close();
       closeDialogueBox();
       break;

@@ -43,7 +43,9 @@ EnemyDef* findEnemyDef(int32_t id) {
 
 void loadEnemyDefinitions() {
   enemyMng.defs = nullptr;
-  enemyMng.defs = readEnemyDefinitions("Levels", nullptr);
+  ScriptNotes notes;
+  enemyMng.defs = readEnemyDefinitions("Levels", &notes);
+  sayScriptNotes(notes);
 }
 
 void initEnemyManager() {

@@ -134,11 +134,26 @@ int32_t fireKeySound(int32_t sound) {
   }
 }
 
-bool readFireKey(ScriptReader& reader, FireKey& key) {
+bool readFireKey(ScriptReader& reader, FireKey& key, const std::string& name, int recordNumber, ScriptNotes* notes) {
   FieldValue v[16];
-  if (readRecord(reader, kFireFields, 16, v, std::string(), 0, nullptr) != RR_READ) return false;
+  if (readRecord(reader, kFireFields, 16, v, name, recordNumber, notes) != RR_READ) return false;
   key = FireKey();
   fillFireKey(v, key);
+  return true;
+}
+
+bool readMotionKey(ScriptReader& reader, MotionKey& key, const std::string& name, int recordNumber,
+                   ScriptNotes* notes) {
+  FieldValue v[7];
+  if (readRecord(reader, kMotionFields, 7, v, name, recordNumber, notes) != RR_READ) return false;
+  key = MotionKey();
+  key.duration = v[0].f;
+  key.x = v[1].f;
+  key.y = v[2].f;
+  key.z = v[3].f;
+  key.easeX = v[4].i;
+  key.easeY = v[5].i;
+  key.easeZ = v[6].i;
   return true;
 }
 
@@ -146,16 +161,9 @@ MotionKey* readMotionKeys(std::istream& in, const std::string& name, ScriptNotes
   ScriptReader reader(in);
   MotionKey* const head = new MotionKey();
   MotionKey* last = head;
-  FieldValue v[7];
-  for (int record = 1; readRecord(reader, kMotionFields, 7, v, name, record, notes) == RR_READ; ++record) {
-    MotionKey* const key = new MotionKey();
-    key->duration = v[0].f;
-    key->x = v[1].f;
-    key->y = v[2].f;
-    key->z = v[3].f;
-    key->easeX = v[4].i;
-    key->easeY = v[5].i;
-    key->easeZ = v[6].i;
+  MotionKey read;
+  for (int record = 1; readMotionKey(reader, read, name, record, notes); ++record) {
+    MotionKey* const key = new MotionKey(read);
     last->next = key;
     last = key;
   }

@@ -57,9 +57,13 @@ bool digitSetMatches(int32_t digitSet, int32_t forDifficulty);
 
 // The sound of a firing record's sound number (1 to 4), or 0 for none.
 int32_t fireKeySound(int32_t sound);
-// One firing record from a script held open (the boss's): false at the end of
-// the file or at a record cut short or met by text, which is dropped whole.
-bool readFireKey(ScriptReader& reader, FireKey& key);
+// One record from a script held open while it runs (a track's key, the boss's
+// firing record; `recordNumber` counts from 1): false at the end of the file
+// or at a record cut short or met by text, which is dropped whole. `notes`,
+// when given, collects which of the last two it was, under the file name `name`.
+bool readMotionKey(ScriptReader& reader, MotionKey& key, const std::string& name, int recordNumber,
+                   ScriptNotes* notes);
+bool readFireKey(ScriptReader& reader, FireKey& key, const std::string& name, int recordNumber, ScriptNotes* notes);
 
 // The readers of the enemy data. Each reads to the end of its file or to the
 // first text that is not a number; a record cut short is dropped. `notes`,

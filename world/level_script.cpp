@@ -24,6 +24,8 @@ namespace {
 
 // The reader over levelFile: it keeps its place and its end between frames.
 std::optional<ScriptReader> levelReader;
+// The open file's name, for what its reader drops.
+std::string levelPath;
 bool levelScriptEnded = false;
 int levelRecordsRead = 0;
 
@@ -166,10 +168,12 @@ void keepLevelRecord(const LevelFileRecord& r) {
 bool nextLevelRecord(LevelFileRecord& record) {
   if (levelScriptEnded) return false;
   if (!levelReader) levelReader.emplace(levelFile);
-  if (readLevelRecord(*levelReader, record, "level file", levelRecordsRead + 1, nullptr) == LR_READ) {
+  ScriptNotes notes;
+  if (readLevelRecord(*levelReader, record, levelPath, levelRecordsRead + 1, &notes) == LR_READ) {
     ++levelRecordsRead;
     return true;
   }
+  sayScriptNotes(notes);
   levelScriptEnded = true;
   return false;
 }
@@ -232,6 +236,7 @@ void enemyCRecordScales(int32_t pattern, float& speedScale, float& secondScale) 
 
 void initLevelScript() {
   levelReader.reset();
+  levelPath = "the level file";
   levelScriptEnded = false;
   levelRecordsRead = 0;
 }
@@ -248,6 +253,7 @@ bool openLevelScript(const char* path) {
   levelFile.open(path);
   if (levelFile.is_open()) {
     levelReader.emplace(levelFile);
+    levelPath = path;
     return true;
   }
   levelFile.clear();

@@ -43,7 +43,7 @@ enum LevelReadResult { LR_READ, LR_END, LR_STOPPED };
 // Reads the next record. LR_END at a clean end of the file; LR_STOPPED when a
 // record is cut short or meets text that is not its kind of number: the
 // record is dropped whole and the script ends there. `notes`, when given,
-// collects what was dropped (the linter prints them).
+// collects what was dropped (the linter prints them, play says them).
 LevelReadResult readLevelRecord(ScriptReader& reader, LevelFileRecord& record, const std::string& name,
                                 int recordNumber, ScriptNotes* notes);
 

@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <istream>
+#include <map>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -33,7 +37,47 @@ bool looksDecimal(const std::string& text) {
   return i == text.size();
 }
 
+// What has been said of one file this session.
+struct FileNotesSaid {
+  std::set<std::pair<int, std::string>> said;
+  bool more = false;  // the line that the rest is not shown
+};
+
+// Scripts are read by whichever thread runs the world; the lines must not mix.
+std::mutex notesSaidGuard;
+std::map<std::string, FileNotesSaid> notesSaid;
+
+// A file of garbage could give a line for every record.
+constexpr size_t kNotesPerFile = 3;
+
+void sayScriptNote(const ScriptNote& note) {
+  FileNotesSaid& file = notesSaid[note.file];
+  if (file.said.count({note.line, note.text}) != 0) return;
+  if (file.said.size() >= kNotesPerFile) {
+    if (!file.more)
+      std::fprintf(stderr, "nyxarion2: %s has more such faults; they are not shown\n", note.file.c_str());
+    file.more = true;
+    return;
+  }
+  file.said.insert({note.line, note.text});
+  if (note.line > 0)
+    std::fprintf(stderr, "nyxarion2: %s:%d: %s\n", note.file.c_str(), note.line, note.text.c_str());
+  else
+    std::fprintf(stderr, "nyxarion2: %s: %s\n", note.file.c_str(), note.text.c_str());
+}
+
 }  // namespace
+
+void sayScriptNotes(const ScriptNotes& notes) {
+  if (notes.empty()) return;
+  std::lock_guard<std::mutex> hold(notesSaidGuard);
+  for (const ScriptNote& note : notes) sayScriptNote(note);
+}
+
+void forgetSaidScriptNotes() {
+  std::lock_guard<std::mutex> hold(notesSaidGuard);
+  notesSaid.clear();
+}
 
 bool parseScriptInt(const std::string& text, int32_t& out) {
   const char* first = text.data();

@@ -6,14 +6,21 @@
 #include <string>
 #include <vector>
 
-// What a reader dropped or could not read; the game ignores these, the
-// script linter prints them.
+// What a reader dropped or could not read: the script linter prints them,
+// the game says them on standard error (sayScriptNotes).
 struct ScriptNote {
   std::string file;
   int line = 0;
   std::string text;
 };
 using ScriptNotes = std::vector<ScriptNote>;
+
+// Says on standard error what a reader dropped in play, in the linter's words.
+// A looping script is read again and again, and every run reads its level
+// anew: each note is said once a session, and no more than a few per file.
+void sayScriptNotes(const ScriptNotes& notes);
+// Forgets what was said, as a new session would (the tests play many in one process).
+void forgetSaidScriptNotes();
 
 class ScriptReader {
  public:

@@ -3,32 +3,13 @@
 #include "core/objects.h"
 #include "platform/frame_clock.h"
 #include "world/enemies.h"
+#include "world/enemy_scripts.h"
 #include "world/players.h"
 
 namespace {
 
 // A target of this value in a position key takes a ship's x or y, or z 0.
 constexpr float kShipCoordinate = 999.0f;
-
-// A key as it stands in the file.
-struct KeyRecord {
-  float duration = 0.0f;
-  float target[3] = {};
-  int32_t ease[3] = {};
-};
-
-// All seven numbers, or nothing: a key cut short or met by text is dropped
-// whole, so a half-read key never sends an axis somewhere nobody wrote.
-bool readKeyRecord(ScriptReader& reader, KeyRecord& key) {
-  KeyRecord read;
-  if (!reader.readFloat(read.duration)) return false;
-  for (float& value : read.target)
-    if (!reader.readFloat(value)) return false;
-  for (int32_t& value : read.ease)
-    if (!reader.readInt(value)) return false;
-  key = read;
-  return true;
-}
 
 }  // namespace
 
@@ -61,6 +42,8 @@ bool MotionTrack::reopen(const std::string& path) {
     return false;
   }
   reader.emplace(file);
+  filePath = path;
+  keysRead = 0;
   active = 1;
   timeLeft = 0.0f;
   return true;
@@ -77,19 +60,24 @@ bool MotionTrack::keysExhausted() const {
 
 void MotionTrack::readKey(PoseHalf pose, bool skip, TrackKind kind) {
   for (int axis = 0; axis < 3; ++axis) start[axis] = target[axis];
-  // A key that cannot be read takes no time and keeps the previous target.
-  KeyRecord key;
-  key.duration = 0.0f;
-  for (int axis = 0; axis < 3; ++axis) {
-    key.target[axis] = target[axis];
-    key.ease[axis] = ease[axis];
+  // All seven numbers, or nothing: a key cut short or met by text is dropped
+  // whole, so a half-read key never sends an axis somewhere nobody wrote. It
+  // takes no time and keeps the previous target.
+  MotionKey key;
+  float duration = 0.0f;
+  ScriptNotes notes;
+  if (reader && readMotionKey(*reader, key, filePath, keysRead + 1, &notes)) {
+    ++keysRead;
+    duration = key.duration;
+    target[0] = key.x;
+    target[1] = key.y;
+    target[2] = key.z;
+    ease[0] = key.easeX;
+    ease[1] = key.easeY;
+    ease[2] = key.easeZ;
   }
-  if (reader) readKeyRecord(*reader, key);
-  for (int axis = 0; axis < 3; ++axis) {
-    target[axis] = key.target[axis];
-    ease[axis] = key.ease[axis];
-  }
-  timeLeft = skip ? 0.0f : timeLeft + key.duration;
+  sayScriptNotes(notes);
+  timeLeft = skip ? 0.0f : timeLeft + duration;
   for (float& p : phase) p = 0.0f;
   if (kind == TK_POSITION) {
     // One ship per key, whether or not the key names one.

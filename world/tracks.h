@@ -97,4 +97,6 @@ class MotionTrack {
   void closeFile();
 
   std::optional<ScriptReader> reader;
+  std::string filePath;  // the open file, for what its reader drops
+  int keysRead = 0;
 };

@@ -1,7 +1,10 @@
 #include "platform/system/sys_session.h"
 
 #include <X11/Xlib.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -18,10 +21,65 @@ constexpr int kDisplayLostStatus = 1;
 
 void onHangUp(int) { hangUp = 1; }
 
+// What a signal does while a box is up: the status it ends the process
+// with, -1 for nothing of its own.
+volatile std::sig_atomic_t boxSignalStatus = -1;
+volatile std::sig_atomic_t boxUp = 0;
+pid_t boxOwner = 0;  // the game's process, not a box's own
+constexpr int kBoxSignals[] = {SIGHUP, SIGINT, SIGTERM};
+constexpr int kBoxSignalCount = 3;
+struct sigaction actionsBeforeBox[kBoxSignalCount];
+bool boxActionsSet[kBoxSignalCount] = {};
+bool forkHookAdded = false;
+
+void writeLine(const char* text, size_t length) {
+  const ssize_t written = write(STDERR_FILENO, text, length);
+  static_cast<void>(written);  // nothing more can be done about it here
+}
+
+// Only async-signal-safe calls. SDL shows an X11 box in a child process of
+// its own, which has this handler too: that one just goes.
+void endForSignalDuringBox(int signal) {
+  if (getpid() == boxOwner) {
+    static const char hangUpLine[] = "nyxarion2: SIGHUP while a start-up box was up; ending\n";
+    static const char interruptLine[] = "nyxarion2: SIGINT while a start-up box was up; ending\n";
+    static const char terminateLine[] = "nyxarion2: SIGTERM while a start-up box was up; ending\n";
+    if (signal == SIGHUP) writeLine(hangUpLine, sizeof hangUpLine - 1);
+    else if (signal == SIGINT) writeLine(interruptLine, sizeof interruptLine - 1);
+    else writeLine(terminateLine, sizeof terminateLine - 1);
+  }
+  _exit(boxSignalStatus);
+}
+
+bool inBoxProcess() { return boxOwner != 0 && getpid() != boxOwner; }
+
+// In a process forked while a box is up (the box's own): it ends when the
+// game does, however the game ends, so no box is left behind on the screen.
+void tieBoxProcessToGame() {
+  if (!boxUp) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != boxOwner) _exit(1);  // the game ended before the tie held
+}
+
+void takeQuitSignalsForBox() {
+  struct sigaction action{};
+  action.sa_handler = endForSignalDuringBox;
+  sigfillset(&action.sa_mask);
+  for (int i = 0; i < kBoxSignalCount; ++i) {
+    boxActionsSet[i] = false;
+    if (sigaction(kBoxSignals[i], nullptr, &actionsBeforeBox[i]) != 0) continue;
+    if (actionsBeforeBox[i].sa_handler == SIG_IGN) continue;  // ignored by whoever started the game (nohup)
+    boxActionsSet[i] = sigaction(kBoxSignals[i], &action, nullptr) == 0;
+  }
+}
+
 // Xlib calls this when the connection is gone and ends the process if it
 // returns, so it never does: its default would exit while the audio thread
 // still holds the sound library, which then aborts.
 int onDisplayLost(Display*) {
+  // A box's own process (see tieBoxProcessToGame) has the game's memory but
+  // none of its threads: the game itself saves when it finds the display gone.
+  if (inBoxProcess()) _exit(kDisplayLostStatus);
   if (displayLost) sysExitNow(kDisplayLostStatus);  // lost again while saving: nothing more to do
   displayLost = true;
   std::fprintf(stderr, "nyxarion2: the display was lost; saving and ending\n");
@@ -44,3 +102,21 @@ bool sysHangUpReceived() { return hangUp != 0; }
 void sysOnDisplayLost(void (*saveAndStop)()) { displayLostAction = saveAndStop; }
 
 void sysWatchDisplay() { XSetIOErrorHandler(onDisplayLost); }
+
+void sysEndBoxesOnSignal(int status) { boxSignalStatus = status; }
+
+void sysBoxOpening() {
+  boxOwner = getpid();
+  if (!forkHookAdded) forkHookAdded = pthread_atfork(nullptr, nullptr, tieBoxProcessToGame) == 0;
+  if (boxSignalStatus >= 0) takeQuitSignalsForBox();
+  boxUp = 1;
+}
+
+void sysBoxClosed() {
+  // The game's own handlers first: a signal from here on is the running game's quit.
+  for (int i = 0; i < kBoxSignalCount; ++i) {
+    if (boxActionsSet[i]) sigaction(kBoxSignals[i], &actionsBeforeBox[i], nullptr);
+    boxActionsSet[i] = false;
+  }
+  boxUp = 0;
+}

@@ -1,6 +1,7 @@
 // Ways a session ends from outside the game, turned into an orderly end: a
-// hang-up (a closed terminal, a logout) and the display going away (the
-// desktop session ends, an X forwarding drops, the X server restarts).
+// hang-up (a closed terminal, a logout), the display going away (the
+// desktop session ends, an X forwarding drops, the X server restarts), and
+// a quit signal while a start-up box waits for its answer.
 #pragma once
 
 // From now on SIGHUP ends the game as SIGTERM does: the event loop receives
@@ -17,3 +18,15 @@ void sysOnDisplayLost(void (*saveAndStop)());
 // Installs the handler on the display library; called by the video start
 // and after each window creation.
 void sysWatchDisplay();
+
+// A start-up box (a failure, the fullscreen question) waits in an event loop
+// of its own, where no quit is read. From now on SIGHUP, SIGINT and SIGTERM
+// that come while a box is up end the process at once with `status`, what
+// closing the box leads to, and the box goes with it. -1 makes boxes wait
+// for their answer again (the running game reads the quit after the box).
+void sysEndBoxesOnSignal(int status);
+// The message boxes bracket their wait with these. A box's own process (SDL
+// shows an X11 box in a child of the game) ends when the game does, and on a
+// lost display leaves the saving to the game.
+void sysBoxOpening();
+void sysBoxClosed();

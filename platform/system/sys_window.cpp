@@ -309,8 +309,10 @@ void sysPostQuit(int code) {
 
 void sysMessageBox(const char* text, const char* caption, SysBoxIcon icon) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
-  if (SDL_ShowSimpleMessageBox(boxFlags(icon), caption, text, window) != 0)
-    std::fprintf(stderr, "%s: the box could not be shown (%s)\n", caption, SDL_GetError());
+  sysBoxOpening();  // a start-up box: a quit signal now ends the game (sys_session)
+  const bool shown = SDL_ShowSimpleMessageBox(boxFlags(icon), caption, text, window) == 0;
+  sysBoxClosed();
+  if (!shown) std::fprintf(stderr, "%s: the box could not be shown (%s)\n", caption, SDL_GetError());
 }
 
 bool sysAskYesNo(const char* text, const char* caption, SysBoxIcon icon) {
@@ -328,7 +330,10 @@ bool sysAskYesNo(const char* text, const char* caption, SysBoxIcon icon) {
   data.numbuttons = 2;
   data.buttons = buttons;
   int chosen = 0;
-  if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+  sysBoxOpening();  // a start-up box: a quit signal now ends the game (sys_session)
+  const bool shown = SDL_ShowMessageBox(&data, &chosen) == 0;
+  sysBoxClosed();
+  if (!shown) {
     std::fprintf(stderr, "%s: no answer could be asked (%s): No\n", caption, SDL_GetError());
     return false;
   }

@@ -80,4 +80,6 @@ wait_text 'boss' 20 300x100+362+0 || fail "no \"Boss\" under the bar"
 echo "boss bar after $SECONDS s: $bar red pixels"
 
 quit_cleanly 60
+# The scripts played, the shipped boss's among them, gave no line on standard error.
+! grep 'nyxarion2: Levels/' "$GAME_LOG" || fail "a script read in play was said to be damaged"
 echo "campaign to the boss: ok"

@@ -15,6 +15,7 @@
 #include "frontend/controls_screen.h"
 #include "frontend/front_end_state.h"
 #include "frontend/high_score_screen.h"
+#include "frontend/online_name.h"
 #include "frontend/settings_screen.h"
 #include "platform/save_writer.h"
 #include "platform/settings.h"
@@ -71,7 +72,7 @@ class SaveMoments : public ScreenTest {
   std::filesystem::path previous, dir;
 };
 
-TEST_F(SaveMoments, LeavingTheSettingsOrControlsScreenSavesTheSettings) {
+TEST_F(SaveMoments, LeavingASettingsScreenSavesTheSettings) {
   struct Case {
     const char* name;
     std::function<void()> leave;
@@ -114,6 +115,35 @@ TEST_F(SaveMoments, LeavingTheSettingsOrControlsScreenSavesTheSettings) {
          EXPECT_EQ(playerControls[1].device, joystickCount);
          EXPECT_EQ(keyBindings[KA_FIRE1], 'Q');
        }},
+      {"online-name screen, Done",
+       [] {
+         gameState = GS_ONLINE_NAME;
+         nextGameState = GS_GAME_OVER;
+         makeActive();
+         selectOnlineNameCell(14);  // N
+         selectOnlineNameCell(25);  // Y
+         menuCursor = kNameCellDone;
+         press(VK_RETURN);
+         stepOnlineNameScreen();
+       },
+       [] {
+         ASSERT_EQ(onlineNameLength, 2);
+         EXPECT_EQ(onlineName[0], 14);
+         EXPECT_EQ(onlineName[1], 25);
+       }},
+      {"online-name screen, Back",
+       [] {
+         gameState = GS_ONLINE_NAME;
+         nextGameState = GS_HIGH_SCORES;
+         makeActive();
+         setOnlineNameFromText("Ace");
+         press(VK_ESCAPE);
+         stepOnlineNameScreen();
+       },
+       [] {
+         ASSERT_EQ(onlineNameLength, 3);
+         EXPECT_EQ(onlineName[2], 42);  // e
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,6 +180,51 @@ TEST_F(SaveMoments, TheEndOfTheInitialsEntrySavesTheNewRow) {
   EXPECT_EQ(first.letters[2], 4);
   EXPECT_EQ(first.stage, 3);
   EXPECT_EQ(highScores[0].entries[1].score, 0);
+}
+
+// A network client taken into the server's next run before its last Fire.
+TEST_F(SaveMoments, AnInitialsEntryPulledAwaySavesTheRowAsItStands) {
+  struct Case {
+    const char* name;
+    std::vector<bool> downs;  // one Fire after each: a Down first where true
+    int offeredDowns;         // Downs after the last Fire
+    int32_t letters[3];
+  };
+  const Case cases[] = {
+      {"one accepted, the next offered", {true}, 1, {2, 3, kUnderscoreCode}},
+      {"nothing pressed", {}, 0, {1, kUnderscoreCode, kUnderscoreCode}},
+      {"A A and A offered", {false, false}, 0, {kDefaultInitials[0], kDefaultInitials[1], kDefaultInitials[2]}},
+      {"all three in, before the last Fire", {true, true, true}, 0, {2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(kHighScoreFileName);
+    fillDefaultHighScores();
+    scoreCategory = 16;
+    scoreInsertPending = initialsEntryActive = 1;
+    insertRunScore(321.0f, 1, 2);
+    for (const bool down : c.downs) stepInitialsEntry(false, down, true, false);
+    for (int i = 0; i < c.offeredDowns; ++i) stepInitialsEntry(false, true, false, false);
+    ASSERT_FALSE(std::filesystem::exists(kHighScoreFileName));
+
+    closeInterruptedInitialsEntry();
+    EXPECT_EQ(initialsEntryActive, 0);
+    for (HiScoreTable& t : highScores) t = HiScoreTable();
+    ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
+    const HiScoreEntry& first = highScores[16].entries[0];
+    EXPECT_EQ(first.score, 321);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(first.letters[i], c.letters[i]) << "letter " << i;
+    EXPECT_EQ(highScores[16].entries[1].score, 0);
+  }
+  // No entry under way, or a run not placed yet: nothing to save.
+  std::filesystem::remove(kHighScoreFileName);
+  for (const uint8_t pending : {0, 1}) {
+    scoreInsertPending = pending;
+    initialsEntryActive = pending;
+    closeInterruptedInitialsEntry();
+    EXPECT_FALSE(std::filesystem::exists(kHighScoreFileName));
+    EXPECT_EQ(initialsEntryActive, pending);
+  }
 }
 
 TEST_F(SaveMoments, AnUnlockSavesTheProgress) {

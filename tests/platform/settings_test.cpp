@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -239,9 +240,9 @@ TEST_F(SettingsTest, DamagedLinesTouchOnlyTheirOwnEntry) {
       {"a key line with nine numbers", replaced(kEditedLines, 16, "87 83 65 68 32 17 16 13 12"), 16,
        "38 40 37 39 90 88 67 80", 1},
       {"a number too large for 32 bits", replaced(kEditedLines, 16, "87 83 65 999999999999 32 17 16 13"), 16,
-       "87 83 65 39 32 17 16 13", 1},
+       "38 40 37 39 90 88 67 80", 1},
       {"numbers out of range, one far out", replaced(kEditedLines, 16, "0 256 -1 999999999999 32 17 16 13"), 16,
-       "38 40 37 39 32 17 16 13", 1},
+       "38 40 37 39 90 88 67 80", 1},
       {"a word among the buttons", replaced(kEditedLines, 15, "4 5 x 7 8 9 10 31"), 15, "0 1 2 3 0 1 2 3", 1},
       {"a name whose count does not fit its letters", replaced(kEditedLines, 17, "3 1 63"), 17, "0", 1},
       {"two progress values", replaced(kEditedLines, 18, "1 2"), 18, "-1 0 0", 1},
@@ -259,6 +260,91 @@ TEST_F(SettingsTest, DamagedLinesTouchOnlyTheirOwnEntry) {
     if (c.entry != kNone) expected[c.entry] = c.comesBack;
     EXPECT_EQ(written(), expected) << c.what;
     EXPECT_EQ(notes.size(), c.notes) << c.what << (notes.empty() ? "" : ": " + notes[0]);
+  }
+}
+
+// The five lines without a name are told apart by what they hold, so a line
+// of the player's among them is passed over and shifts none of them.
+TEST_F(SettingsTest, AStrayLineAmongTheUnnamedLinesCostsOnlyItself) {
+  // None of these is a line the game writes for any entry.
+  const char* const strays[] = {"mine", "my own note", "Brightness=7", "12 x", "99", "-5 7 1000", "4 5 6"};
+  // Before player 2's device line, after it, after each of the four number rows.
+  for (size_t at = 14; at <= 19; ++at) {
+    for (const char* const stray : strays) {
+      resetSettings(1);
+      std::istringstream in(join(inserted(kEditedLines, at, stray)));
+      const std::vector<std::string> notes = readSettings(in, kSettingsTable);
+      EXPECT_EQ(written(), kEditedLines) << "\"" << stray << "\" as line " << at + 1;
+      ASSERT_EQ(notes.size(), 1u) << "\"" << stray << "\" as line " << at + 1;
+      EXPECT_EQ(notes[0], "line " + std::to_string(at + 1) + " \"" + stray + "\" is not a line of the settings; it is not read");
+    }
+  }
+  // A note below player 2's device line, with the rows after it as a player has them.
+  std::vector<std::string> file = replaced(kEditedLines, 18, "2 1 0");
+  resetSettings(1);
+  std::istringstream in(join(inserted(file, 15, "mine")));
+  readSettings(in, kSettingsTable);
+  EXPECT_EQ(written(), file);
+}
+
+// A number row that is not wholly valid is not read at all: every value it
+// holds keeps what it had before.
+TEST_F(SettingsTest, AnInvalidNumberRowChangesNothing) {
+  struct Case {
+    size_t line;
+    const char* text;
+  };
+  const Case cases[] = {
+      {15, "9 9 9 9 9 9 9 32"},                   // a button beyond the last
+      {15, "9 9 9 9 9 9 9"},                      // a button short
+      {16, "38 40 37 999999999999 90 88 67 80"},  // beyond 32 bits
+      {16, "0 40 37 39 90 88 67 80"},             // a key code no key makes
+      {16, "38 40 37 39 90 88 67 80 80"},         // a key too many
+      {17, "2 5 64"},                             // a letter code beyond the last
+      {17, "3 5 6"},                              // a count its letters do not fill
+      {18, "0 0 4"},                              // progress beyond its top
+      {18, "0 -2 0"},
+  };
+  for (const Case& c : cases) {
+    resetSettings(1);
+    readText(join(kEditedLines));
+    std::istringstream in(withLine(c.line, c.text));
+    const std::vector<std::string> notes = readSettings(in, kSettingsTable);
+    std::vector<std::string> expected = kDefaultLines;
+    expected[c.line] = kEditedLines[c.line];
+    EXPECT_EQ(written(), expected) << "line " << c.line + 1 << " \"" << c.text << "\"";
+    ASSERT_EQ(notes.size(), 1u) << c.text;
+    EXPECT_EQ(notes[0], "line " + std::to_string(c.line + 1) + " \"" + c.text + "\" is not valid; \"" +
+                            kEditedLines[c.line] + "\" is in force");
+  }
+}
+
+// What the game wrote is read without a note and written again byte for byte,
+// whatever its five unnamed lines hold, even where one of them could pass for
+// another's.
+TEST_F(SettingsTest, FilesTheGameWroteReadTheSame) {
+  struct Case {
+    uint16_t joysticks;
+    std::vector<std::string> unnamed;  // player 2's device, buttons, keys, name, progress
+  };
+  const Case cases[] = {
+      {1, {"0", "0 1 2 3 0 1 2 3", "38 40 37 39 90 88 67 80", "0", "-1 0 0"}},
+      {1, {"mouse", "1 2 3 4 5 6 7 8", "1 2 3 4 5 6 7 8", "7 1 2 3 4 5 6 7", "2 1 0"}},
+      {2, {"2", "31 31 31 31 0 0 0 0", "255 1 255 1 255 1 255 1", "2 1 0", "3 3 3"}},
+      {1, {"0", "0 0 0 0 0 0 0 0", "1 1 1 1 1 1 1 1", "3 0 0 0", "0 0 0"}},
+      {2, {"2", "0 1 2 3 0 1 2 3", "38 40 37 39 90 88 67 80", "12 1 2 3 4 5 6 7 8 9 10 11 63", "-1 -1 -1"}},
+      {8, {"8", "3 2 1 0 3 2 1 0", "87 83 65 68 32 17 16 13", "1 0", "2 1 0"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = kDefaultLines;
+    for (size_t i = 0; i < c.unnamed.size(); ++i) lines[14 + i] = c.unnamed[i];
+    resetSettings(c.joysticks);
+    std::istringstream in(join(lines));
+    const std::vector<std::string> notes = readSettings(in, kSettingsTable);
+    EXPECT_TRUE(notes.empty()) << c.unnamed[3] << (notes.empty() ? "" : ": " + notes[0]);
+    std::ostringstream out;
+    writeSettings(out, kSettingsTable);
+    EXPECT_EQ(out.str(), join(lines));
   }
 }
 

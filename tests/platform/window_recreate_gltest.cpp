@@ -114,6 +114,26 @@ TEST_F(WindowRecreate, FullscreenTheDisplayLacksGoesWindowedWithoutAQuestion) {
   EXPECT_STREQ(videoFallbackText(), "The display has no fullscreen mode of 2560x1600: the game stays in a window");
 }
 
+// Alt+Enter from a window the window manager keeps smaller than the size
+// chosen (2560x1600 on a smaller desktop): the notice names the size asked
+// for, not the one the window was left.
+TEST_F(WindowRecreate, TheFullscreenNoticeNamesTheSizeAskedFor) {
+  SysEvent resized;
+  resized.type = SE_RESIZE;
+  resized.x = 1024;
+  resized.y = 740;
+  resolutionIndex = 19;
+  ASSERT_TRUE(recreate());
+  windowProc(resized);
+  ASSERT_EQ(windowWidth, 1024);
+  windowed = 0;  // what Alt+Enter asks
+  ASSERT_TRUE(recreate());
+  windowProc(resized);
+  EXPECT_EQ(windowWidth, 1024);
+  EXPECT_EQ(videoFallbackNotice, VF_FULLSCREEN_REFUSED);
+  EXPECT_STREQ(videoFallbackText(), "The display has no fullscreen mode of 2560x1600: the game stays in a window");
+}
+
 // A window manager may keep the window smaller than asked, or change its size
 // later: the picture is made for the size the window reports.
 TEST_F(WindowRecreate, AWindowOfAnotherSizeGetsAPictureThatFitsIt) {

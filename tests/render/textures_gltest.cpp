@@ -136,12 +136,19 @@ class BrokenData : public TextureLoad {
   fs::path home_, dir_;
 };
 
-TEST_F(BrokenData, AMissingImageFailsTheLoad) { EXPECT_FALSE(loadAllTextures()); }
+// What the start-up's box says under "Initialization Failed.".
+TEST_F(BrokenData, AMissingImageFailsTheLoadByName) {
+  std::string failure;
+  EXPECT_FALSE(loadAllTextures(failure));
+  EXPECT_EQ(failure, "Cannot load the image \"Data/sparks.nxt\": No such file or directory");
+}
 
 TEST_F(BrokenData, AGreyImageInAnySlotFailsTheLoad) {
   // Particle.nxt is an RGB image of grey values; a grey-type PNG is refused.
   fs::copy_file(std::string(NX2_FIXTURES) + "/grey.png", dir_ / "Data" / "sparks.nxt");
-  EXPECT_FALSE(loadAllTextures());
+  std::string failure;
+  EXPECT_FALSE(loadAllTextures(failure));
+  EXPECT_EQ(failure, "Cannot load the image \"Data/sparks.nxt\": a grey-scale image, where the game reads RGB and RGBA only");
   fs::copy_file(home_ / "Data" / "Particle.nxt", dir_ / "Data" / "sparks.nxt", fs::copy_options::overwrite_existing);
   EXPECT_TRUE(loadAllTextures());
 }

@@ -81,36 +81,58 @@ TEST_F(PngFiles, TruecolourImagesDecodeBottomRowFirst) {
   }
 }
 
-TEST_F(PngFiles, OtherColourTypesAreRefused) {
+TEST_F(PngFiles, OtherColourTypesAreRefusedByName) {
   const struct {
     const char* name;
     int type;
-  } cases[] = {{"grey.png", PNG_COLOR_TYPE_GRAY}, {"greyalpha.png", PNG_COLOR_TYPE_GRAY_ALPHA},
-               {"palette.png", PNG_COLOR_TYPE_PALETTE}};
+    const char* failure;
+  } cases[] = {{"grey.png", PNG_COLOR_TYPE_GRAY, "a grey-scale image, where the game reads RGB and RGBA only"},
+               {"greyalpha.png", PNG_COLOR_TYPE_GRAY_ALPHA, "a grey-scale with alpha image"},
+               {"palette.png", PNG_COLOR_TYPE_PALETTE, "a palette image"}};
   for (const auto& c : cases) {
     int32_t width = 0, height = 0;
     bool hasAlpha = false;
     std::vector<uint8_t> pixels;
-    EXPECT_FALSE(loadPngImage(write(c.name, c.type, 4, 4).c_str(), width, height, hasAlpha, pixels)) << c.name;
+    std::string failure;
+    EXPECT_FALSE(loadPngImage(write(c.name, c.type, 4, 4).c_str(), width, height, hasAlpha, pixels, failure))
+        << c.name;
+    EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.name << ": " << failure;
   }
 }
 
-TEST_F(PngFiles, BrokenAndMissingFilesAreRefused) {
-  int32_t width = 0, height = 0;
-  bool hasAlpha = false;
-  std::vector<uint8_t> pixels;
-  EXPECT_FALSE(loadPngImage((dir_ / "none.png").c_str(), width, height, hasAlpha, pixels));
-
-  // Cut in the middle of the image data.
+// Each way a file can be damaged is refused with what is wrong with it.
+TEST_F(PngFiles, BrokenAndMissingFilesAreRefusedWithTheReason) {
   const std::string whole = write("whole.png", PNG_COLOR_TYPE_RGB, 64, 64);
-  const auto size = fs::file_size(whole);
-  fs::copy_file(whole, dir_ / "cut.png");
-  fs::resize_file(dir_ / "cut.png", size / 2);
-  EXPECT_FALSE(loadPngImage((dir_ / "cut.png").c_str(), width, height, hasAlpha, pixels));
-
-  // Not a PNG at all.
+  std::vector<char> bytes;
+  {
+    std::ifstream in(whole, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Cut in the middle of the image data.
+  std::ofstream(dir_ / "cut.png", std::ios::binary).write(bytes.data(), long(bytes.size() / 2));
+  // One byte of the image data changed: libpng names the chunk and what it found.
+  std::vector<char> flipped = bytes;
+  flipped[bytes.size() / 2] ^= 0x10;
+  std::ofstream(dir_ / "flipped.png", std::ios::binary).write(flipped.data(), long(flipped.size()));
   std::ofstream(dir_ / "text.png") << "this is no picture";
-  EXPECT_FALSE(loadPngImage((dir_ / "text.png").c_str(), width, height, hasAlpha, pixels));
+  fs::create_directory(dir_ / "folder.png");
+
+  const struct {
+    const char* name;
+    const char* failure;
+  } cases[] = {{"none.png", "No such file or directory"},
+               {"cut.png", "the file ends before the image does"},
+               {"flipped.png", "IDAT: "},
+               {"text.png", "Not a PNG file"},
+               {"folder.png", "Is a directory"}};
+  for (const auto& c : cases) {
+    int32_t width = 0, height = 0;
+    bool hasAlpha = false;
+    std::vector<uint8_t> pixels;
+    std::string failure;
+    EXPECT_FALSE(loadPngImage((dir_ / c.name).c_str(), width, height, hasAlpha, pixels, failure)) << c.name;
+    EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.name << ": " << failure;
+  }
 }
 
 // A header claiming an absurd size, with a valid checksum, so only the

@@ -102,6 +102,8 @@ TEST_F(BossFight, HealthAndLooksByBossDifficultyPlayersAndDefinitions) {
       {4, DIFF_PILOT, 1, "2 0 1.5 7 13 2 -5 1 1 1", 40.0f, 1.0f, 103, 5},  // no health: dropped
       {6, DIFF_TRAINING, 1, "3 80 1.5 25 13", 80.0f, 1.5f, 0, 13},         // no such mesh
   };
+  forgetSaidScriptNotes();
+  testing::internal::CaptureStderr();
   for (const Case& c : cases) {
     std::filesystem::remove("Levels/bossdefs.dat");
     if (c.definitions) write("Levels/bossdefs.dat", c.definitions);
@@ -118,6 +120,16 @@ TEST_F(BossFight, HealthAndLooksByBossDifficultyPlayersAndDefinitions) {
     EXPECT_EQ(boss.state, BS_ENTERING);
     boss.reset();
   }
+  // What was dropped is said, once for the two records cut short alike.
+  const std::string said = testing::internal::GetCapturedStderr();
+  for (const char* line : {":1: record 2 is cut short or holds text: it is dropped\n",
+                           ":1: record 1 has no health or no size: it is dropped\n",
+                           ":1: record 2 has no health or no size: it is dropped\n"}) {
+    const std::string whole = std::string("nyxarion2: Levels/bossdefs.dat") + line;
+    EXPECT_NE(said.find(whole), std::string::npos) << whole;
+    EXPECT_EQ(said.find(whole), said.rfind(whole)) << whole;
+  }
+  forgetSaidScriptNotes();
 }
 
 TEST_F(BossFight, WithoutAnIntroItSlidesInBeforeItMovesOrFires) {
@@ -243,6 +255,8 @@ TEST_F(BossFight, ALoopFileThatHoldsNoTimeEndsWithinOneUpdate) {
   const std::string zeroDelay = fireRecord(0.0f, 123);
   const std::string negative = fireRecord(-5.0f, 123) + fireRecord(2.0f, 123);
   const std::string fire[] = {"", "text", "10 123 0 0", zeroDelay, negative, zeroDelay + "12 123 0"};
+  forgetSaidScriptNotes();
+  testing::internal::CaptureStderr();
   for (const std::string& text : fire) {
     bossFile(".fir", text);
     clearObjList(enemyMng.bullets, enemyMng.bullets);
@@ -252,6 +266,16 @@ TEST_F(BossFight, ALoopFileThatHoldsNoTimeEndsWithinOneUpdate) {
     EXPECT_LE(countList(enemyMng.bullets), 4) << "at most two passes over the file, once";
     boss.reset();
   }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("nyxarion2: Levels/Bosses/boss1.fir:1: \"text\" is not a number (delay of record 1); the record "
+                      "is dropped and the rest of the file is not read\n"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("nyxarion2: Levels/Bosses/boss1.fir:2: record 2 is cut short by the end of the file (3 of 16 "
+                      "numbers); it is dropped\n"),
+            std::string::npos)
+      << said;
+  forgetSaidScriptNotes();
 }
 
 TEST_F(BossFight, FromTheKillThroughTheDeathSequenceToDead) {

@@ -187,12 +187,21 @@ TEST_F(Cutscenes, TheEndOfTheDialogueFileClosesTheBox) {
   EXPECT_EQ(levelCutsceneRequest, CR_NONE);
 }
 
-TEST_F(Cutscenes, AFirstRecordCutShortShowsNoBox) {
+TEST_F(Cutscenes, AFirstRecordCutShortShowsNoBoxAndIsSaid) {
+  forgetSaidScriptNotes();
   write("level1.dlg", "10 100 2 0 0 0 0 Only");
+  write("level1.efc", "5 1 3\n5 x");
+  testing::internal::CaptureStderr();
   startLevelCutscene();
-  step(3);
+  step(12);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "nyxarion2: Levels/Cutscenes/level1.dlg:1: the last record is cut short by the end of the file; it is "
+            "dropped\n"
+            "nyxarion2: Levels/Cutscenes/level1.efc:2: \"x\" is not the number the record needs; the rest of the file "
+            "is not read\n");
   EXPECT_EQ(dialogueBox.state, DB_HIDDEN);
   EXPECT_EQ(levelCutsceneRequest, CR_NONE);
+  forgetSaidScriptNotes();
 }
 
 TEST_F(Cutscenes, TheBoxAnimation) {

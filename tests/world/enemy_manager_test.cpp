@@ -224,6 +224,33 @@ TEST(EnemyDefinitions, AMissingFileMeansNoDefinitions) {
   EXPECT_EQ(readEnemyDefinitions(std::string(NX2_FIXTURES) + "/no_such_folder", nullptr), nullptr);
 }
 
+// At start-up the game says what the definitions' reader dropped: a few lines for the file.
+TEST(EnemyDefinitions, WhatTheStartDropsIsSaid) {
+  const std::filesystem::path home = std::filesystem::current_path();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nx2_enemy_defs_said";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_directory_symlink(fixtureFolder(), dir / "Levels");
+  std::filesystem::current_path(dir);
+  EnemyDef* const saved = enemyMng.defs;
+  forgetSaidScriptNotes();
+  testing::internal::CaptureStderr();
+  loadEnemyDefinitions();
+  const std::string said = testing::internal::GetCapturedStderr();
+  freeEnemyDefinitions(enemyMng.defs);
+  enemyMng.defs = saved;
+  forgetSaidScriptNotes();
+  std::filesystem::current_path(home);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(said,
+            "nyxarion2: Levels/enemydefs.dat:2: definition 5 has no movement script: it is dropped\n"
+            "nyxarion2: Levels/enemydefs.dat:3: definition 6: its rotation script \"Levels/Enemies/enemy2.rot\" does "
+            "not open\n"
+            "nyxarion2: Levels/enemydefs.dat:4: definition 7: its movement script \"Levels/Enemies/enemy9.mvm\" does "
+            "not open\n"
+            "nyxarion2: Levels/enemydefs.dat has more such faults; they are not shown\n");
+}
+
 // Whatever bytes a script holds, the readers return a well-formed list.
 TEST(EnemyDefinitions, ArbitraryBytesNeverBreakTheReaders) {
   seedRandom(7);

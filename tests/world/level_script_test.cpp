@@ -196,6 +196,33 @@ TEST_F(LevelScript, ARecordCutShortOrMisreadIsDroppedWholeAndEndsTheScript) {
   EXPECT_TRUE(quotaMet());
 }
 
+// A decimal where a whole number belongs ends the script at its record. Play
+// says so on standard error in the linter's words, once however many runs
+// read the file, and the area goes on to its end without the rest.
+TEST_F(LevelScript, ADamagedRecordIsSaidOnceInTheLintersWords) {
+  forgetSaidScriptNotes();
+  const std::string text = "30 123 1 3 2.5 1 0 0\n40 123 1 -1e30 2.5 1 0 0\n50 123 1 3 2.5 1 0 0\n";
+  const std::string line = "nyxarion2: " + script.string() +
+                           ":2: \"-1e30\" is not a whole number (variant of record 2); the record is dropped and the rest "
+                           "of the file is not read\n";
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    clearEnemyLists(enemyMng);
+    spawns.clear();
+    firstOfFrame = 0;
+    frames = 0;
+    killCount = 0;
+    enemyMng.spawnTimer = 0.0f;
+    testing::internal::CaptureStderr();
+    open(text);
+    while (!quotaMet() && frames < 2000) frame(4.0f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), run == 1 ? line : "");
+    EXPECT_TRUE(quotaMet());
+    EXPECT_EQ(spawns.size(), 1u);
+  }
+  forgetSaidScriptNotes();
+}
+
 TEST_F(LevelScript, LongWaitsOnAnEmptyScreenBecomeASquad) {
   open("0 123 0 0 0\n185 123 0 0 0\n10 123 1 1 0 1 0 0\n");
   frame();

@@ -105,3 +105,22 @@ TEST(ScriptReader, DecimalsReadTheSameUnderAnotherLocale) {
 }
 
 }  // namespace
+
+// In play a damaged script is said on standard error: each note once, however
+// often a looping script is read again, and a few per file.
+TEST(ScriptNotesSaid, EachOnceAndAFewPerFile) {
+  forgetSaidScriptNotes();
+  testing::internal::CaptureStderr();
+  sayScriptNotes({{"a.dat", 2, "first"}, {"b.dat", 0, "of the file"}});
+  sayScriptNotes({{"a.dat", 2, "first"}});  // the same fault, read again
+  sayScriptNotes({{"a.dat", 3, "first"}, {"a.dat", 4, "third"}, {"a.dat", 5, "fourth"}, {"a.dat", 6, "fifth"}});
+  sayScriptNotes({{"b.dat", 1, "second"}});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "nyxarion2: a.dat:2: first\n"
+            "nyxarion2: b.dat: of the file\n"
+            "nyxarion2: a.dat:3: first\n"
+            "nyxarion2: a.dat:4: third\n"
+            "nyxarion2: a.dat has more such faults; they are not shown\n"
+            "nyxarion2: b.dat:1: second\n");
+  forgetSaidScriptNotes();
+}

@@ -155,6 +155,8 @@ TEST_F(Tracks, AKeyCutShortOrMetByTextIsDroppedWholeAndEndsTheTrack) {
       "10 5 5 5 0 0 0 20 9 9 9 0.5 0 0",  // an easing that is not a whole number
       "10 5 5 5 0 0 0 nan 9 9 9 0 0 0",
   };
+  forgetSaidScriptNotes();
+  testing::internal::CaptureStderr();
   for (const char* text : files) {
     pose = Pose();
     openText(text);
@@ -167,6 +169,15 @@ TEST_F(Tracks, AKeyCutShortOrMetByTextIsDroppedWholeAndEndsTheTrack) {
     EXPECT_EQ(pose.x, 5.0f) << text;
     EXPECT_EQ(pose.z, 5.0f) << text;
   }
+  // Said as the linter words it, and no more than a few lines for the file.
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string file = "nyxarion2: " + (dir / "keys.mvm").string();
+  EXPECT_EQ(said, file + ":1: record 2 is cut short by the end of the file (3 of 7 numbers); it is dropped\n" +
+                      file + ":1: \"x\" is not a number (y of record 2); the record is dropped and the rest of the " +
+                      "file is not read\n" + file +
+                      ":1: \"0.5\" is not a whole number (easeX of record 2); the record is dropped and the rest of " +
+                      "the file is not read\n" + file + " has more such faults; they are not shown\n");
+  forgetSaidScriptNotes();
 }
 
 TEST_F(Tracks, AMissingFileNeverMovesThePose) {

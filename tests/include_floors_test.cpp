@@ -1,0 +1,146 @@
+// The code's folders stand as floors, each including only the ones below it
+// (the README's Layout). The build would take an include up a floor without a
+// word, so this reads every quoted include of the code and names each that
+// runs up one. tools/, tests/ and bench/ build on the whole game and may
+// include any of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// From the ground floor up.
+const char* const kFloors[] = {"core", "platform/system", "platform", "render", "audio",
+                               "world", "net",             "frontend", "game"};
+constexpr int kFloorCount = static_cast<int>(std::size(kFloors));
+const char* const kAboveTheGame[] = {"tools", "tests", "bench"};
+constexpr int kNoFloor = -1;
+
+bool under(const std::string& path, const std::string& folder) {
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+// The floor of a path from the source root: its deepest floor folder.
+int floorOf(const std::string& path) {
+  int floor = kNoFloor;
+  size_t matched = 0;
+  for (int i = 0; i < kFloorCount; ++i) {
+    const std::string folder = kFloors[i];
+    if (under(path, folder) && folder.size() > matched) {
+      floor = i;
+      matched = folder.size();
+    }
+  }
+  for (const char* top : kAboveTheGame)
+    if (under(path, top)) floor = kFloorCount;
+  return floor;
+}
+
+std::string floorName(int floor) {
+  if (floor == kNoFloor) return "no floor";
+  return floor == kFloorCount ? "above the game" : kFloors[floor];
+}
+
+// The quoted name of an #include line, or "" for any other line.
+std::string quotedInclude(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return "";
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || line[i] != '"') return "";
+  const size_t end = line.find('"', i + 1);
+  return end == std::string::npos ? "" : line.substr(i + 1, end - i - 1);
+}
+
+struct Scan {
+  int files = 0;
+  std::vector<std::string> upward;  // "file:line includes name (floor above floor)"
+};
+
+// Every include of the floors' files under `root` that names a higher floor
+// or a folder that is none. A name is taken beside the including file when it
+// is there, else from the root, as the compiler finds it.
+Scan scanFloors(const fs::path& root) {
+  Scan scan;
+  std::set<fs::path> seen;
+  for (const char* folder : kFloors) {
+    if (!fs::is_directory(root / folder)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const std::string extension = entry.path().extension().string();
+      if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp" && extension != ".inc")) continue;
+      if (!seen.insert(entry.path()).second) continue;  // platform/ holds platform/system/
+      ++scan.files;
+      const fs::path relative = entry.path().lexically_relative(root);
+      const int floor = floorOf(relative.generic_string());
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int number = 1; std::getline(in, line); ++number) {
+        const std::string name = quotedInclude(line);
+        if (name.empty()) continue;
+        const fs::path beside = (relative.parent_path() / name).lexically_normal();
+        const std::string target = fs::exists(root / beside) ? beside.generic_string() : name;
+        const int targetFloor = floorOf(target);
+        if (targetFloor != kNoFloor && targetFloor <= floor) continue;
+        scan.upward.push_back(relative.generic_string() + ":" + std::to_string(number) + " includes " + name + " (" +
+                              floorName(targetFloor) + ", above " + floorName(floor) + ")");
+      }
+    }
+  }
+  return scan;
+}
+
+TEST(IncludeFloors, TheCodeKeepsItsFloors) {
+  const Scan scan = scanFloors(fs::path(NX2_FIXTURES) / ".." / "..");
+  EXPECT_GT(scan.files, 150) << "the scan did not find the code";
+  for (const std::string& include : scan.upward) ADD_FAILURE() << include;
+}
+
+// A tree of one include a file: those up a floor, however written, are named.
+TEST(IncludeFloors, AnIncludeUpAFloorIsNamed) {
+  struct Case {
+    const char* file;
+    const char* text;
+    bool upward;
+  };
+  const Case cases[] = {
+      {"render/hud_call.cpp", "#include \"frontend/hud.h\"", true},
+      {"platform/system/keys.cpp", "#include \"platform/input.h\"", true},  // a floor inside a folder
+      {"core/spaced.h", "  #  include \"world/players.h\"  // why", true},
+      {"net/tested.cpp", "#include \"tests/world/enemy_world.h\"", true},
+      {"world/nearby.cpp", "#include \"../frontend/hud.h\"", true},
+      {"audio/odd.cpp", "#include \"scripts/odd.h\"", true},  // no floor at all
+      {"platform/file.cpp", "#include \"platform/system/sys_file.h\"", false},
+      {"world/meshes_call.cpp", "#include \"render/meshes.h\"", false},
+      {"world/own.cpp", "#include \"world/own.h\"", false},
+      {"render/models/ship.cpp", "#include \"shapes.h\"", false},  // beside it
+      {"frontend/note.cpp", "// #include \"game/app.h\"", false},
+      {"frontend/system.cpp", "#include <SDL2/SDL.h>", false},
+      {"game/top.cpp", "#include \"frontend/hud.h\"", false},
+  };
+  const fs::path root = fs::temp_directory_path() / "nx2_include_floors";
+  fs::remove_all(root);
+  for (const Case& c : cases) {
+    fs::create_directories((root / c.file).parent_path());
+    std::ofstream(root / c.file) << "// one include\n" << c.text << "\n";
+  }
+  for (const char* header : {"render/models/shapes.h", "frontend/hud.h"}) std::ofstream(root / header) << "#pragma once\n";
+  const Scan scan = scanFloors(root);
+  fs::remove_all(root);
+
+  EXPECT_EQ(scan.files, static_cast<int>(std::size(cases)) + 2);
+  for (const Case& c : cases) {
+    int named = 0;
+    for (const std::string& include : scan.upward) named += include.rfind(std::string(c.file) + ":2 ", 0) == 0;
+    EXPECT_EQ(named, c.upward ? 1 : 0) << c.file << ": " << c.text;
+  }
+  EXPECT_EQ(scan.upward.front(), "core/spaced.h:2 includes world/players.h (world, above core)");
+}
+
+}  // namespace
