@@ -97,9 +97,13 @@ TEST_F(ReplaceFile, WritesThroughALinkToTheFileItLeadsTo) {
     ASSERT_TRUE(sysReplaceFile(link.c_str(), "new"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link).string(), c.linkText);
-    if (c.chain) EXPECT_TRUE(fs::is_symlink(middle));
+    if (c.chain) {
+      EXPECT_TRUE(fs::is_symlink(middle));
+    }
     EXPECT_EQ(read(target), "new");
-    if (c.fileExists) EXPECT_EQ(modeOf(target), 0600u);
+    if (c.fileExists) {
+      EXPECT_EQ(modeOf(target), 0600u);
+    }
     for (const fs::path& folder : {dir / "game", dir / "elsewhere"})
       for (const fs::directory_entry& e : fs::directory_iterator(folder))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
