@@ -9,12 +9,7 @@ light_settings
 # Every table holds rows of 0 points (a score file the game could have
 # written), so a run with one kill is placed first in table 0 (Classic A, one
 # player, Training).
-: >"$GAME/nx2hiscores.dat"
-for table in $(seq 0 39); do
-  [ "$table" = 15 ] && continue
-  for _ in $(seq 10); do printf '14 24 29 0 2 1\r\n'; done >>"$GAME/nx2hiscores.dat"
-  printf '\r\n' >>"$GAME/nx2hiscores.dat"
-done
+zero_point_scores "$GAME/nx2hiscores.dat"
 
 start_game
 wait_window >/dev/null || fail "no window"

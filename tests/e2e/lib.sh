@@ -251,6 +251,17 @@ light_settings() {
   set_setting_line 10 "Particles=Low"
 }
 
+# Writes a score file whose every table holds rows of 0 points (as a file the
+# game writes may), so a run with one kill is placed first in its table.
+zero_point_scores() {
+  local table
+  for table in $(seq 0 39); do
+    [ "$table" = 15 ] && continue
+    for _ in $(seq 10); do printf '14 24 29 0 2 1\r\n'; done
+    printf '\r\n'
+  done >"$1"
+}
+
 # Replaces line N of the settings file.
 set_setting_line() {
   local n=$1 text=$2

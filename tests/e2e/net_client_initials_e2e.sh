@@ -11,13 +11,7 @@ DIFFICULTY_AREA=300x45+355+343  # and its difficulty row
 
 start_sides
 # Every table holds rows of 0 points, so a run with one kill is placed first.
-for side in server client; do
-  for table in $(seq 0 39); do
-    [ "$table" = 15 ] && continue
-    for _ in $(seq 10); do printf '14 24 29 0 2 1\r\n'; done
-    printf '\r\n'
-  done >"$WORK/$side/nx2hiscores.dat"
-done
+for side in server client; do zero_point_scores "$WORK/$side/nx2hiscores.dat"; done
 start_linked
 
 # Classic A (the server's cursor starts on the mode) on Pilot, the lobby's

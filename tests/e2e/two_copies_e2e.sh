@@ -11,12 +11,7 @@ light_settings
 SCORES="$GAME/nx2hiscores.dat"
 # Every table holds rows of 0 points, so a run with one kill is placed in
 # table 0 (Classic A, one player, Training).
-: >"$SCORES"
-for table in $(seq 0 39); do
-  [ "$table" = 15 ] && continue
-  for _ in $(seq 10); do printf '14 24 29 0 2 1\r\n'; done >>"$SCORES"
-  printf '\r\n' >>"$SCORES"
-done
+zero_point_scores "$SCORES"
 
 A_PID=""
 trap 'status=$?; [ -n "$A_PID" ] && kill -9 "$A_PID" 2>/dev/null; cleanup "$status"' EXIT
