@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -43,9 +41,6 @@ struct OthersRows {
   int count = 0;
 };
 OthersRows lastRead[kScoreCategories];
-// The file of this session that could not be read, and why: whoever wrote
-// it, its rows are the player's, and the session never writes over it.
-std::string unreadableFile, unreadableReason;
 // Far past any stage a run reaches: this edition ends a run at its first
 // clear screen, and even without that a stage takes 40 kills.
 constexpr int32_t kMaxStage = 9999;
@@ -151,15 +146,12 @@ HiScoreLoad readTables(const std::string& text, HiScoreTable* tables) {
   return dropped ? HL_UNSOUND_ROWS : HL_COMPLETE;
 }
 
-// The first row a score beats, strictly, as at the entry; -1 when none.
-int firstBeaten(const HiScoreEntry* rows, float score) {
+// The first row a score beats, strictly, as at the entry; -1 when none. A
+// run's score is compared as a float, as the entry does; a row's as it is.
+template <typename Score>
+int firstBeaten(const HiScoreEntry* rows, Score score) {
   for (int i = 0; i < kHiScoreRows; ++i)
-    if (score > static_cast<float>(rows[i].score)) return i;
-  return -1;
-}
-int firstBeaten(const HiScoreEntry* rows, int32_t score) {
-  for (int i = 0; i < kHiScoreRows; ++i)
-    if (score > rows[i].score) return i;
+    if (score > static_cast<Score>(rows[i].score)) return i;
   return -1;
 }
 
@@ -228,14 +220,6 @@ void rememberRead(const HiScoreTable* tables) {
   }
 }
 
-bool isHeldBack(const char* path) { return !unreadableFile.empty() && unreadableFile == path; }
-
-// A save must not write over a file it could not read: false, saying why.
-bool holdBack(const char* path, const std::string& reason) {
-  std::fprintf(stderr, "nyxarion2: the high scores are not saved: %s could not be read (%s) and is left as it is\n",
-               path, reason.c_str());
-  return false;
-}
 
 }  // namespace
 
@@ -293,20 +277,14 @@ int placeEnteredRow(int32_t category, float score, int32_t shipClass, int32_t st
 }
 
 HiScoreLoad loadHighScoresFrom(const char* path) {
-  unreadableFile.clear();
-  unreadableReason.clear();
+  releaseSaves(path);
   fillDefaultHighScores();
   std::string text, reason;
   HiScoreLoad result = HL_MISSING;
   switch (sysReadFile(path, text, reason)) {
     case SF_MISSING: break;
     case SF_UNREADABLE:
-      unreadableFile = path;
-      unreadableReason = reason;
-      std::fprintf(stderr,
-                   "nyxarion2: %s could not be read: %s; the tables in force are the defaults, and the file is not "
-                   "written over in this session\n",
-                   path, reason.c_str());
+      holdBackSaves(kHighScoresSaveName, path, reason);
       result = HL_UNREADABLE;
       break;
     case SF_READ: result = readTables(text, highScores); break;
@@ -321,11 +299,11 @@ namespace {
 // on disk with this session's rows put in, taken as the tables in force.
 // False, saying why, when the file must not be written over.
 bool composeHighScoreSave(const char* path, std::vector<FileSave>& files) {
-  if (isHeldBack(path)) return holdBack(path, unreadableReason);
+  if (const char* heldReason = heldBackReason(path)) return sayHeldBack(kHighScoresSaveName, path, heldReason);
   // The file as it is now: another copy of the game may have saved since.
   std::string onDisk, reason;
   const SysFileRead read = sysReadFile(path, onDisk, reason);
-  if (read == SF_UNREADABLE) return holdBack(path, reason);
+  if (read == SF_UNREADABLE) return sayHeldBack(kHighScoresSaveName, path, reason);
   bool damaged = false;
   if (read == SF_READ) {
     HiScoreTable tables[kScoreCategories];
@@ -355,10 +333,6 @@ bool composeHighScoreSave(const char* path, std::vector<FileSave>& files) {
 bool saveHighScoresTo(const char* path) {
   std::vector<FileSave> files;
   return composeHighScoreSave(path, files) && writeFilesNow(files);
-}
-
-const char* highScoresUnreadableReason() {
-  return isHeldBack(kHighScoreFileName) ? unreadableReason.c_str() : nullptr;
 }
 
 void loadHighScores() { loadHighScoresFrom(kHighScoreFileName); }

@@ -79,9 +79,6 @@ HiScoreLoad loadHighScoresFrom(const char* path);
 // file, the tables are written as they stand.
 bool saveHighScoresTo(const char* path);
 void loadHighScores();
-// Why nx2hiscores.dat could not be read at start-up; null when it was read
-// or there was none.
-const char* highScoresUnreadableReason();
 // Every table at a fresh install's rows, none of them entered here.
 void fillDefaultHighScores();
 // Places a row entered in this session in a table, above the first row its

@@ -46,6 +46,6 @@ void tellUnreadable(const char* fileName, const char* reason) {
 }  // namespace
 
 void tellUnreadableFiles() {
-  tellUnreadable(kSettingsFileName, settingsUnreadableReason());
-  tellUnreadable(kHighScoreFileName, highScoresUnreadableReason());
+  tellUnreadable(kSettingsFileName, heldBackReason(kSettingsFileName));
+  tellUnreadable(kHighScoreFileName, heldBackReason(kHighScoreFileName));
 }

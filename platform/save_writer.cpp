@@ -37,6 +37,10 @@ std::map<std::string, std::string> owedCopies;
 
 constexpr int kWriterStopMs = 2000;
 
+// The files this session must not write over, with why: the loads and the
+// saves that consult it run on the thread that runs the game.
+std::map<std::string, std::string> heldBack;
+
 std::string copyNameFor(const FileSave& file) {
   std::lock_guard<std::mutex> hold(owedMutex);
   if (!file.keepOldAs.empty()) return file.keepOldAs;
@@ -111,6 +115,27 @@ void writerMain(void*) {
 }
 
 }  // namespace
+
+void holdBackSaves(const char* what, const char* path, const std::string& reason) {
+  heldBack[path] = reason;
+  std::fprintf(stderr,
+               "nyxarion2: %s could not be read: %s; %s in force are the defaults, and the file is not written "
+               "over in this session\n",
+               path, reason.c_str(), what);
+}
+
+void releaseSaves(const char* path) { heldBack.erase(path); }
+
+const char* heldBackReason(const char* path) {
+  const auto held = heldBack.find(path);
+  return held == heldBack.end() ? nullptr : held->second.c_str();
+}
+
+bool sayHeldBack(const char* what, const char* path, const std::string& reason) {
+  std::fprintf(stderr, "nyxarion2: %s are not saved: %s could not be read (%s) and is left as it is\n", what, path,
+               reason.c_str());
+  return false;
+}
 
 bool writeFilesNow(const std::vector<FileSave>& files) {
   std::string failedPath;

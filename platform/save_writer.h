@@ -34,6 +34,18 @@ void saveInBackground(const char* what, std::vector<FileSave> files);
 // main thread says so on screen.
 std::vector<const char*> takeFailedSaves();
 
+// A file that is there but could not be read at its load: what it holds is
+// the player's, whoever can read it, so no save of this session writes over
+// it. Said on standard error, with `what` ("the settings") in force at their
+// defaults. Called at each load: a file read (or missing) is released.
+void holdBackSaves(const char* what, const char* path, const std::string& reason);
+void releaseSaves(const char* path);
+// Why saves of `path` are held back; null when they go ahead.
+const char* heldBackReason(const char* path);
+// Says on standard error that a save of `what` to `path` is not made, and
+// why; always false, for the save that returns it.
+bool sayHeldBack(const char* what, const char* path, const std::string& reason);
+
 // Starts the writer thread; without it (it could not start) saves are
 // written on the thread that asks for them, as before.
 void startSaveWriter();

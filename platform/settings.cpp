@@ -1,7 +1,6 @@
 #include "platform/settings.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <istream>
@@ -24,12 +23,6 @@ namespace {
 constexpr size_t kMaxReadBytes = 64 * 1024;
 // A line's text as a note shows it.
 constexpr size_t kNoteTextLength = 48;
-
-// The file this session could not read, and why: what it holds is the
-// player's, whoever may read it, so the session never writes over it.
-std::string unreadableFile, unreadableReason;
-
-bool isHeldBack(const char* path) { return !unreadableFile.empty() && unreadableFile == path; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -478,19 +471,13 @@ void applySettingDefaults(const SettingsTable& table) {
 }
 
 bool loadSettingsFrom(const char* path, const SettingsTable& table) {
-  unreadableFile.clear();
-  unreadableReason.clear();
+  releaseSaves(path);
   std::string bytes, reason;
   // One byte past the limit tells the reader the file goes on.
   const SysFileRead read = sysReadFile(path, bytes, reason, kMaxReadBytes + 1);
   if (read == SF_MISSING) return false;
   if (read == SF_UNREADABLE) {
-    unreadableFile = path;
-    unreadableReason = reason;
-    std::fprintf(stderr,
-                 "nyxarion2: %s could not be read: %s; the settings in force are the defaults, and the file is "
-                 "not written over in this session\n",
-                 path, reason.c_str());
+    holdBackSaves(kSettingsSaveName, path, reason);
     return false;
   }
   std::istringstream in(bytes);
@@ -509,11 +496,7 @@ namespace {
 // What a save of the settings to `path` writes, composed now; false, saying
 // why, when the file must not be written over.
 bool composeSettingsSave(const char* path, const SettingsTable& table, std::vector<FileSave>& files) {
-  if (isHeldBack(path)) {
-    std::fprintf(stderr, "nyxarion2: the settings are not saved: %s could not be read (%s) and is left as it is\n",
-                 path, unreadableReason.c_str());
-    return false;
-  }
+  if (const char* reason = heldBackReason(path)) return sayHeldBack(kSettingsSaveName, path, reason);
   std::ostringstream text;
   writeSettings(text, table);
   files = {FileSave{path, text.str(), ""}};
@@ -527,13 +510,9 @@ bool saveSettingsTo(const char* path, const SettingsTable& table) {
   return composeSettingsSave(path, table, files) && writeFilesNow(files);
 }
 
-const char* settingsUnreadableReason() {
-  return isHeldBack(kSettingsFileName) ? unreadableReason.c_str() : nullptr;
-}
-
 void loadSettings(const SettingsTable& table) {
   std::memcpy(keyBindings, kDefaultKeyBindings, sizeof keyBindings);
-  if (!loadSettingsFrom(kSettingsFileName, table) && !isHeldBack(kSettingsFileName)) saveSettings(table);
+  if (!loadSettingsFrom(kSettingsFileName, table) && !heldBackReason(kSettingsFileName)) saveSettings(table);
 }
 
 bool saveSettings(const SettingsTable& table) {

@@ -252,9 +252,6 @@ class CountedSetting : public Setting {
 // leaves the current values in force and is not written over in this
 // session: each save of it is held back, with the reason on standard error.
 void loadSettings(const SettingsTable& table);
-// Why the settings file could not be read at start-up; null when it was read
-// or there was none.
-const char* settingsUnreadableReason();
 // Composes the file now and hands it to the save writer, which writes it
 // through a temporary beside it, flushed to the disk before it takes the
 // file's place, so a failed write or a crash leaves the old file whole. A
