@@ -7,11 +7,20 @@
 
 #include "frontend/front_end_state.h"
 #include "platform/system/sys_window.h"
+#include "platform/window.h"
 #include "render/context_contents.h"
 #include "tests/gl_context.h"
 #include "world/display_lists.h"
 
 namespace {
+
+// The video settings the shared window's suites run with, while a suite has
+// the game's own window.
+struct VideoGlobals {
+  int32_t resolutionIndex, width, height, windowed, aaSamples;
+  uint8_t fullscreen, shadersEnabled;
+};
+VideoGlobals videoBeforeGameWindow = {};
 
 class GlEnvironment : public ::testing::Environment {
  public:
@@ -32,6 +41,33 @@ class GlEnvironment : public ::testing::Environment {
 
 bool openTestWindow() {
   return sysCreateWindow("Nyxarion 2 test", kGlTestWidth, kGlTestHeight, false, SysPixelFormat()) == SWR_OK;
+}
+
+bool openGameWindow(int32_t resolution, int32_t width, int32_t height) {
+  videoBeforeGameWindow = {resolutionIndex, windowWidth, windowHeight, windowed, aaSamples, fullscreen, shadersEnabled};
+  sysReleaseContext();
+  sysDestroyWindow();
+  resolutionIndex = resolution;
+  windowWidth = width;
+  windowHeight = height;
+  windowed = 1;
+  fullscreen = 0;
+  aaSamples = 1;
+  shadersEnabled = 0;
+  return createGLWindow();
+}
+
+bool closeGameWindow() {
+  destroyGLWindow();
+  const VideoGlobals& saved = videoBeforeGameWindow;
+  resolutionIndex = saved.resolutionIndex;
+  windowWidth = saved.width;
+  windowHeight = saved.height;
+  windowed = saved.windowed;
+  aaSamples = saved.aaSamples;
+  fullscreen = saved.fullscreen;
+  shadersEnabled = saved.shadersEnabled;
+  return openTestWindow();
 }
 
 int main(int argc, char** argv) {

@@ -31,39 +31,15 @@ constexpr int kKeptHeight = 740;
 class FiveByFourWindow : public PlayTest {
  protected:
   void SetUp() override {
-    saved = {resolutionIndex, windowWidth, windowHeight, windowed, aaSamples, fullscreen, shadersEnabled};
-    sysReleaseContext();
-    sysDestroyWindow();
-    resolutionIndex = kFiveByFour;
-    windowWidth = 1280;
-    windowHeight = 1024;
-    windowed = 1;
-    fullscreen = 0;
-    aaSamples = 1;
-    shadersEnabled = 0;
-    ASSERT_TRUE(createGLWindow());
+    ASSERT_TRUE(openGameWindow(kFiveByFour, 1280, 1024));
     useGameDrawDefaults();
     PlayTest::SetUp();
   }
   // The suites after this one draw in the shared test window.
   void TearDown() override {
     PlayTest::TearDown();
-    destroyGLWindow();
-    resolutionIndex = saved.resolutionIndex;
-    windowWidth = saved.width;
-    windowHeight = saved.height;
-    windowed = saved.windowed;
-    aaSamples = saved.aaSamples;
-    fullscreen = saved.fullscreen;
-    shadersEnabled = saved.shadersEnabled;
-    ASSERT_TRUE(openTestWindow());
+    ASSERT_TRUE(closeGameWindow());
   }
-
-  struct VideoGlobals {
-    int32_t resolutionIndex, width, height, windowed, aaSamples;
-    uint8_t fullscreen, shadersEnabled;
-  };
-  VideoGlobals saved = {};
 
   // The window manager gives the window another size, as it reports it.
   static void keepWindowAt(int width, int height) {

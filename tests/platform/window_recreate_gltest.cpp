@@ -19,40 +19,16 @@ namespace {
 class WindowRecreate : public ScreenPictureTest {
  protected:
   void SetUp() override {
-    saved = {resolutionIndex, windowWidth, windowHeight, windowed, aaSamples, fullscreen, shadersEnabled};
-    sysReleaseContext();
-    sysDestroyWindow();
-    resolutionIndex = 2;
-    windowWidth = 1024;
-    windowHeight = 768;
-    windowed = 1;
-    fullscreen = 0;
-    aaSamples = 1;
-    shadersEnabled = 0;
     videoFallbackNotice = VF_NONE;
-    ASSERT_TRUE(createGLWindow());
+    ASSERT_TRUE(openGameWindow(2, 1024, 768));
     ScreenPictureTest::SetUp();
   }
   // The suites after this one draw in the shared test window with the video
   // settings they started with.
   void TearDown() override {
-    destroyGLWindow();
-    resolutionIndex = saved.resolutionIndex;
-    windowWidth = saved.width;
-    windowHeight = saved.height;
-    windowed = saved.windowed;
-    aaSamples = saved.aaSamples;
-    fullscreen = saved.fullscreen;
-    shadersEnabled = saved.shadersEnabled;
     videoFallbackNotice = VF_NONE;
-    ASSERT_TRUE(openTestWindow());
+    ASSERT_TRUE(closeGameWindow());
   }
-
-  struct VideoGlobals {
-    int32_t resolutionIndex, width, height, windowed, aaSamples;
-    uint8_t fullscreen, shadersEnabled;
-  };
-  VideoGlobals saved = {};
 
   static bool recreate() {
     recreateWindowRequest = 1;
