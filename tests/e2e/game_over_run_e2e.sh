@@ -13,15 +13,7 @@ zero_point_scores "$GAME/nx2hiscores.dat"
 
 start_game
 wait_window >/dev/null || fail "no window"
-start_classic_a_training
-# Nobody steers: escaping enemies take the lives one by one, while the held
-# fire buttons catch the enemies that cross the ship's row (held once the
-# difficulty menu has given way, so no menu takes them).
-sleep 3
-xdotool keydown z keydown x
-wait_text 'game over' 300 || fail "no game-over screen"
-xdotool keyup x keyup z
-wait_text 'enter your initials' 20 || fail "no initials entry: $(cat "$WORK/text.txt")"
+play_to_initials_entry
 grep -q 'your rank: *1' "$WORK/text.txt" || echo "note: rank line not read: $(cat "$WORK/text.txt")"
 hold Down; hold Return           # B
 hold Down; hold Return           # C

@@ -696,6 +696,19 @@ start_classic_a_training() {
   hold Return                                                           # Training
 }
 
+# A first run of Classic A on Training that nobody steers, to its initials
+# entry: escaping enemies take the lives one by one, while the held fire
+# buttons catch the enemies that cross the ship's row (held once the
+# difficulty menu has given way, so no menu takes them).
+play_to_initials_entry() {
+  start_classic_a_training
+  sleep 3
+  xdotool keydown z keydown x
+  wait_text 'game over' 300 || fail "no game-over screen"
+  xdotool keyup x keyup z
+  wait_text 'enter your initials' 20 || fail "no initials entry: $(cat "$WORK/text.txt")"
+}
+
 # The foot of the screen (1024x768): the HUD's Health and Lives in a run, the
 # "-Press Fire-" of the title's attract demo and of the help pages.
 SCREEN_FOOT_AREA=1024x80+0+688

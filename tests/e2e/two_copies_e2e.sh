@@ -20,12 +20,7 @@ trap 'status=$?; [ -n "$A_PID" ] && kill -9 "$A_PID" 2>/dev/null; cleanup "$stat
 # run does, then the initials: for each letter, DOWNS presses of Down from
 # the letter offered, then Fire; a last Fire ends the entry.
 play_to_initials() {
-  start_classic_a_training
-  sleep 3
-  xdotool keydown z keydown x
-  wait_text 'game over' 300 || fail "no game-over screen"
-  xdotool keyup x keyup z
-  wait_text 'enter your initials' 20 || fail "no initials entry: $(cat "$WORK/text.txt")"
+  play_to_initials_entry
   local downs
   for downs in "$@"; do
     for _ in $(seq "$downs"); do hold Down; done
