@@ -1,8 +1,8 @@
 // The code's folders stand as floors, each including only the ones below it
 // (the README's Layout). The build would take an include up a floor without a
-// word, so this reads every quoted include of the code and names each that
-// runs up one. tools/, tests/ and bench/ build on the whole game and may
-// include any of it.
+// word, so this reads every include of the code and names each that runs up
+// one. tools/, tests/ and bench/ build on the whole game and may include any
+// of it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -47,16 +49,36 @@ std::string floorName(int floor) {
   return floor == kFloorCount ? "above the game" : kFloors[floor];
 }
 
-// The quoted name of an #include line, or "" for any other line.
-std::string quotedInclude(const std::string& line) {
+struct Include {
+  std::string name;  // empty for a line that is no include
+  bool angled = false;
+};
+
+// The name of an #include line, "quoted" or <angled>.
+Include includeOf(const std::string& line) {
   size_t i = line.find_first_not_of(" \t");
-  if (i == std::string::npos || line[i] != '#') return "";
+  if (i == std::string::npos || line[i] != '#') return {};
   i = line.find_first_not_of(" \t", i + 1);
-  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return {};
   i = line.find_first_not_of(" \t", i + 7);
-  if (i == std::string::npos || line[i] != '"') return "";
-  const size_t end = line.find('"', i + 1);
-  return end == std::string::npos ? "" : line.substr(i + 1, end - i - 1);
+  if (i == std::string::npos || (line[i] != '"' && line[i] != '<')) return {};
+  const bool angled = line[i] == '<';
+  const size_t end = line.find(angled ? '>' : '"', i + 1);
+  if (end == std::string::npos) return {};
+  return {line.substr(i + 1, end - i - 1), angled};
+}
+
+// Where the compiler takes an include from, as a path from the source root,
+// or "" for a header of the system. A quoted name is taken beside the
+// including file when it is there, else from the root (on the include path),
+// and is ours either way. An angled name is looked for on the include path
+// alone: from the root when it names a file there under one of our folders
+// (<net/state.h>), else from the system (<vector>, <SDL2/SDL.h>, <net/if.h>).
+std::string targetOf(const fs::path& root, const fs::path& includer, const Include& include) {
+  if (include.angled)
+    return floorOf(include.name) != kNoFloor && fs::exists(root / include.name) ? include.name : "";
+  const fs::path beside = (includer.parent_path() / include.name).lexically_normal();
+  return fs::exists(root / beside) ? beside.generic_string() : include.name;
 }
 
 struct Scan {
@@ -65,8 +87,7 @@ struct Scan {
 };
 
 // Every include of the floors' files under `root` that names a higher floor
-// or a folder that is none. A name is taken beside the including file when it
-// is there, else from the root, as the compiler finds it.
+// or, quoted, a folder that is none.
 Scan scanFloors(const fs::path& root) {
   Scan scan;
   std::set<fs::path> seen;
@@ -82,14 +103,14 @@ Scan scanFloors(const fs::path& root) {
       std::ifstream in(entry.path());
       std::string line;
       for (int number = 1; std::getline(in, line); ++number) {
-        const std::string name = quotedInclude(line);
-        if (name.empty()) continue;
-        const fs::path beside = (relative.parent_path() / name).lexically_normal();
-        const std::string target = fs::exists(root / beside) ? beside.generic_string() : name;
+        const Include include = includeOf(line);
+        if (include.name.empty()) continue;
+        const std::string target = targetOf(root, relative, include);
+        if (target.empty()) continue;
         const int targetFloor = floorOf(target);
         if (targetFloor != kNoFloor && targetFloor <= floor) continue;
-        scan.upward.push_back(relative.generic_string() + ":" + std::to_string(number) + " includes " + name + " (" +
-                              floorName(targetFloor) + ", above " + floorName(floor) + ")");
+        scan.upward.push_back(relative.generic_string() + ":" + std::to_string(number) + " includes " + include.name +
+                              " (" + floorName(targetFloor) + ", above " + floorName(floor) + ")");
       }
     }
   }
@@ -123,18 +144,31 @@ TEST(IncludeFloors, AnIncludeUpAFloorIsNamed) {
       {"frontend/note.cpp", "// #include \"game/app.h\"", false},
       {"frontend/system.cpp", "#include <SDL2/SDL.h>", false},
       {"game/top.cpp", "#include \"frontend/hud.h\"", false},
+      // Angled: ours from the source root on the include path, the rest the system's.
+      {"world/tracks.cpp", "#include <net/state.h>", true},
+      {"audio/pointed.h", "#include  <frontend/hud.h>", true},
+      {"render/helper.cpp", "#include <tests/world/enemy_world.h>", true},
+      {"world/down.cpp", "#include <render/meshes.h>", false},
+      {"frontend/standard.cpp", "#include <vector>", false},
+      {"platform/system/sys_window.cpp", "#include <SDL.h>", false},
+      {"platform/system/sys_socket.cpp", "#include <net/if.h>", false},  // the system's, not the net floor
+      {"audio/stream.cpp", "#include <vorbis/vorbisfile.h>", false},
   };
-  const fs::path root = fs::temp_directory_path() / "nx2_include_floors";
-  fs::remove_all(root);
+  const TempFolder folder("nx2-include-floors");
+  const fs::path& root = folder.path();
   for (const Case& c : cases) {
     fs::create_directories((root / c.file).parent_path());
     std::ofstream(root / c.file) << "// one include\n" << c.text << "\n";
   }
-  for (const char* header : {"render/models/shapes.h", "frontend/hud.h"}) std::ofstream(root / header) << "#pragma once\n";
+  const char* const headers[] = {"render/models/shapes.h", "frontend/hud.h", "net/state.h", "render/meshes.h",
+                                 "tests/world/enemy_world.h"};
+  for (const char* header : headers) {
+    fs::create_directories((root / header).parent_path());
+    std::ofstream(root / header) << "#pragma once\n";
+  }
   const Scan scan = scanFloors(root);
-  fs::remove_all(root);
 
-  EXPECT_EQ(scan.files, static_cast<int>(std::size(cases)) + 2);
+  EXPECT_EQ(scan.files, static_cast<int>(std::size(cases)) + 4);  // tests/ is not scanned
   for (const Case& c : cases) {
     int named = 0;
     for (const std::string& include : scan.upward) named += include.rfind(std::string(c.file) + ":2 ", 0) == 0;

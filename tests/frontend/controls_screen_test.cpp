@@ -5,8 +5,9 @@
 #include <map>
 #include <string>
 
-#include "world/messages.h"
 #include "tests/frontend/screen_fixture.h"
+#include "tests/temp_folder.h"
+#include "world/messages.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ class ControlsScreenTest : public ScreenTest {
     playerControls[0].device = p1;
     playerControls[1].device = p2;
   }
+  // Leaving the screen saves the settings file.
+  TempWorkingFolder folder{"nx2-controls-screen"};
 };
 
 // The short names as the key table lists them; every other code 8..222 has none.

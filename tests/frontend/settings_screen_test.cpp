@@ -11,6 +11,7 @@
 #include "render/textures.h"
 #include "tests/frontend/screen_fixture.h"
 #include "tests/platform/settings_reset.h"
+#include "tests/temp_folder.h"
 #include "world/explosions.h"
 
 namespace {
@@ -52,6 +53,9 @@ class SettingsScreenTest : public ScreenTest {
     }
     return texts;
   }
+  // Leaving the screen saves the settings file. A member, not made in SetUp:
+  // the tests that loop over cases call SetUp again.
+  TempWorkingFolder folder{"nx2-settings-screen"};
 };
 
 using Texts = std::vector<std::string>;

@@ -13,6 +13,7 @@
 #include "game/dispatch.h"
 #include "net/state.h"
 #include "render/environment.h"
+#include "tests/temp_folder.h"
 #include "world/boss.h"
 #include "world/cutscenes.h"
 #include "world/enemy_manager.h"
@@ -85,6 +86,8 @@ class StageLogic : public ::testing::Test {
 
   PlayerObj fallbackShips[2];
   BossObj fallbackBoss;
+  // A raised unlock saves the settings file; Mission reads its level files.
+  TempWorkingFolder folder{"nx2-stages"};
 };
 
 TEST_F(StageLogic, TheKillQuotaByModeAndPlayers) {
@@ -200,11 +203,8 @@ TEST_F(StageLogic, MissionWaitsForTheBoss) {
 }
 
 TEST_F(StageLogic, MissionOpensTheNextLevelFile) {
-  const std::filesystem::path before = std::filesystem::current_path();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "nx2-stage-test";
-  std::filesystem::create_directories(dir / "Levels");
-  std::ofstream(dir / "Levels" / "level2.dat") << "10 123 1 1 0 1 1 0\n";
-  std::filesystem::current_path(dir);
+  std::filesystem::create_directory("Levels");
+  std::ofstream("Levels/level2.dat") << "10 123 1 1 0 1 1 0\n";
 
   startRun(GM_MISSION, 0, DIFF_PILOT, 1);
   killCount = 40;
@@ -232,9 +232,6 @@ TEST_F(StageLogic, MissionOpensTheNextLevelFile) {
   EXPECT_EQ(firstTime, 10);
   closeLevelScript();
   EXPECT_FALSE(levelFile.is_open());
-
-  std::filesystem::current_path(before);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(StageLogic, TheUnlockCheck) {
