@@ -3,14 +3,20 @@
 #include "platform/system/sys_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "tests/platform/system/pipe_wait_breaker.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +54,23 @@ class ReplaceFile : public ::testing::Test {
   }
   fs::path dir;
 };
+
+// A socket bound at `path`, for as long as the test lasts.
+class BoundSocket {
+ public:
+  explicit BoundSocket(const fs::path& path) : fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  }
+  ~BoundSocket() { ::close(fd); }
+
+ private:
+  const int fd;
+};
+
+class ReadFile : public ReplaceFile {};
 
 TEST_F(ReplaceFile, KeepsTheOldFilesPermissions) {
   const fs::path file = dir / "game" / "nx2config.cfg";
@@ -145,6 +168,55 @@ TEST_F(ReplaceFile, StaleTemporariesOfGoneProcessesAreRemoved) {
   fs::create_symlink(target, game / "nx2hiscores.dat");
   sysRemoveStaleReplacements((game / "nx2hiscores.dat").c_str());
   EXPECT_FALSE(fs::exists(linked));
+}
+
+// Only a regular file is read. Anything else is named, not taken for a
+// missing file, and not written over; a pipe never holds the reader up.
+TEST_F(ReadFile, OnlyARegularFileIsReadOrReplaced) {
+  const fs::path file = dir / "game" / "nx2hiscores.dat";
+  const fs::path kept = dir / "elsewhere" / "scores.dat";
+  write(kept, "rows");
+  struct Case {
+    const char* what;
+    const char* reason;  // none: the file is read
+    std::function<void()> make;
+    bool ours;  // made here, so a save may be tried on it
+  };
+  std::unique_ptr<BoundSocket> socket;
+  const Case cases[] = {
+      {"a named pipe", "it is a named pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, true},
+      {"a link to /dev/null", "it is a device", [&] { fs::create_symlink("/dev/null", file); }, false},
+      {"a link to /dev/zero", "it is a device", [&] { fs::create_symlink("/dev/zero", file); }, false},
+      {"a socket", "it is a socket", [&] { socket = std::make_unique<BoundSocket>(file); }, true},
+      {"a directory", "it is a directory", [&] { fs::create_directory(file); }, true},
+      {"a link to a regular file", nullptr, [&] { fs::create_symlink(kept, file); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file);
+    socket.reset();
+    c.make();
+    const fs::file_type before = fs::symlink_status(file).type();
+    std::string bytes, reason;
+    SysFileRead read;
+    {
+      const PipeWaitBreaker breaker({file.string()});
+      read = sysReadFile(file.c_str(), bytes, reason, 64);
+    }
+    if (!c.reason) {
+      EXPECT_EQ(read, SF_READ);
+      EXPECT_EQ(bytes, "rows");
+      continue;
+    }
+    EXPECT_EQ(read, SF_UNREADABLE);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(bytes, "");
+    if (!c.ours) continue;
+    EXPECT_FALSE(sysReplaceFile(file.c_str(), "new"));
+    EXPECT_EQ(fs::symlink_status(file).type(), before) << "left in its place";
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "game"))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
 }
 
 }  // namespace
