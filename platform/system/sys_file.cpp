@@ -77,6 +77,19 @@ bool syncFolderOf(const std::string& path) {
   return synced;
 }
 
+// Makes the temporary new. Whatever already has its name (a leftover of an
+// earlier process of this number, or a link planted to lead the bytes
+// elsewhere) is neither followed nor written into: the name is removed (a
+// link itself goes, never what it leads to; unlink takes no directory) and
+// the file made once more. -1, with errno, when that fails too.
+int createTemporary(const std::string& temp, mode_t mode) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  const int fd = open(temp.c_str(), kFlags, mode);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  if (unlink(temp.c_str()) != 0) return -1;
+  return open(temp.c_str(), kFlags, mode);
+}
+
 // Writes the temporary whole and on the disk, with the permissions of the
 // file it will replace (a new file has the ones the umask leaves). Only a
 // regular file is replaced: a pipe, a device or a socket in its place stays.
@@ -89,7 +102,7 @@ bool writeTemporary(const std::string& temp, const std::string& target, const st
   }
   const mode_t mode = exists ? (old.st_mode & 0777) : 0666;
   // Made private first: the bytes are never readable by more than the old file's readers.
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, exists ? 0600 : mode);
+  const int fd = createTemporary(temp, exists ? 0600 : mode);
   if (fd < 0) return false;
   bool ok = (!exists || fchmod(fd, mode) == 0) && writeAll(fd, bytes) && fsync(fd) == 0;
   int failure = ok ? 0 : errno;

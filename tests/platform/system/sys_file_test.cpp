@@ -219,4 +219,54 @@ TEST_F(ReadFile, OnlyARegularFileIsReadOrReplaced) {
   }
 }
 
+// A save's temporary is always a new file: what is already at its name is
+// never followed or written into. A link planted there cannot lead the bytes
+// out of the folder, and a hard link cannot carry them into another file.
+TEST_F(ReplaceFile, NothingAtTheTemporarysNameIsFollowedOrWrittenInto) {
+  const fs::path file = dir / "game" / "nx2config.cfg";
+  const fs::path outside = dir / "elsewhere" / "victim.txt";
+  const std::string temp = sysReplacementName(file.c_str());
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    bool saved;  // else the save fails and the file stays as it was
+  };
+  const Case cases[] = {
+      {"a link to a file outside", [&] { fs::create_symlink(outside, temp); }, true},
+      {"a link to a file not made yet", [&] {
+         fs::remove(outside);
+         fs::create_symlink(outside, temp);
+       }, true},
+      {"a hard link to a file outside", [&] { fs::create_hard_link(outside, temp); }, true},
+      {"a leftover of an earlier process", [&] { write(temp, "a longer part of an earlier save"); }, true},
+      {"a directory", [&] { fs::create_directories(fs::path(temp) / "inside"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "game");
+    fs::create_directory(dir / "game");
+    write(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    write(outside, "outside");
+    ASSERT_EQ(::chmod(outside.c_str(), 0666), 0);
+    c.plant();
+    const bool outsideThere = fs::exists(outside);
+    errno = 0;
+    EXPECT_EQ(sysReplaceFile(file.c_str(), "new"), c.saved);
+    EXPECT_EQ(read(file), c.saved ? "new" : "old");
+    EXPECT_EQ(modeOf(file), 0640u);
+    EXPECT_EQ(fs::exists(outside), outsideThere);
+    if (outsideThere) {
+      EXPECT_EQ(read(outside), "outside");
+      EXPECT_EQ(modeOf(outside), 0666u);
+    }
+    if (c.saved) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << "no temporary is left";
+    } else {
+      EXPECT_EQ(errno, EISDIR);
+      EXPECT_TRUE(fs::is_directory(fs::path(temp) / "inside")) << "a directory is never removed";
+    }
+  }
+}
+
 }  // namespace
