@@ -77,16 +77,34 @@ bool syncFolderOf(const std::string& path) {
   return synced;
 }
 
+// Makes the temporary new. Whatever already has its name (a leftover of an
+// earlier process of this number, or a link planted to lead the bytes
+// elsewhere) is neither followed nor written into: the name is removed (a
+// link itself goes, never what it leads to; unlink takes no directory) and
+// the file made once more. -1, with errno, when that fails too.
+int createTemporary(const std::string& temp, mode_t mode) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  const int fd = open(temp.c_str(), kFlags, mode);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  if (unlink(temp.c_str()) != 0) return -1;
+  return open(temp.c_str(), kFlags, mode);
+}
+
 // Writes the temporary whole and on the disk, with the permissions of the
-// file it will replace (a new file has the ones the umask leaves).
+// file it will replace (a new file has the ones the umask leaves). Only a
+// regular file is replaced: a pipe, a device or a socket in its place stays.
 bool writeTemporary(const std::string& temp, const std::string& target, const std::string& bytes) {
   struct stat old{};
-  const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const mode_t mode = replacing ? (old.st_mode & 0777) : 0666;
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EEXIST;
+    return false;
+  }
+  const mode_t mode = exists ? (old.st_mode & 0777) : 0666;
   // Made private first: the bytes are never readable by more than the old file's readers.
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, replacing ? 0600 : mode);
+  const int fd = createTemporary(temp, exists ? 0600 : mode);
   if (fd < 0) return false;
-  bool ok = (!replacing || fchmod(fd, mode) == 0) && writeAll(fd, bytes) && fsync(fd) == 0;
+  bool ok = (!exists || fchmod(fd, mode) == 0) && writeAll(fd, bytes) && fsync(fd) == 0;
   int failure = ok ? 0 : errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -94,6 +112,15 @@ bool writeTemporary(const std::string& temp, const std::string& target, const st
   }
   errno = failure;
   return ok;
+}
+
+// What is at a file's name when it is no regular file, for a message.
+const char* notAFileReason(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a directory";
+  if (S_ISFIFO(mode)) return "it is a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
+  if (S_ISSOCK(mode)) return "it is a socket";
+  return "it is not a regular file";
 }
 
 // Whether the temporary `name` of `base` (base.tmp<number>) belongs to no
@@ -114,16 +141,30 @@ bool isStaleTemporary(const std::string& name, const std::string& base) {
 SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reason, size_t limit) {
   bytes.clear();
   reason.clear();
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Looked at before it is opened: opening a named pipe waits for a writer,
+  // and opening a device may set it going.
+  struct stat info{};
+  if (stat(path, &info) != 0) {
+    if (errno == ENOENT) return SF_MISSING;
+    reason = std::strerror(errno);
+    return SF_UNREADABLE;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = notAFileReason(info.st_mode);
+    return SF_UNREADABLE;
+  }
+  // The name may lead elsewhere by now: opened without waiting and without
+  // taking a terminal, then what was opened is looked at again.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return SF_MISSING;
     reason = std::strerror(errno);
     return SF_UNREADABLE;
   }
-  struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool looked = fstat(fd, &info) == 0;
+  if (!looked || !S_ISREG(info.st_mode)) {
+    reason = looked ? notAFileReason(info.st_mode) : std::strerror(errno);
     close(fd);
-    reason = "it is a directory";
     return SF_UNREADABLE;
   }
   char chunk[16384];

@@ -9,16 +9,19 @@
 
 // What reading one of the game's files found. Only "no such file" means
 // there is none: a file that is there but cannot be read (no permission, a
-// disk error, a folder in its place) must not be taken for a missing one and
-// written over.
+// disk error, a folder, a pipe or a device in its place) must not be taken
+// for a missing one and written over.
 enum SysFileRead {
   SF_READ,        // the bytes, as far as the limit
   SF_MISSING,     // no file of that name
   SF_UNREADABLE,  // something is there that could not be read; the reason says what
 };
-// Reads the file at `path`, at most `limit` bytes. On SF_UNREADABLE,
-// `reason` is a short text for a message: the system's ("Permission
-// denied"), or "it is a directory".
+// Reads the file at `path`, at most `limit` bytes. Only a regular file (or
+// one a link leads to) is read; anything else is left unread, so that a named
+// pipe or a device never holds the game up. On SF_UNREADABLE, `reason` is a
+// short text for a message: the system's ("Permission denied"), or what is
+// there ("it is a directory", "it is a named pipe", "it is a device", "it is
+// a socket", "it is not a regular file").
 SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reason, size_t limit = SIZE_MAX);
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to the disk

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "frontend/controls_screen.h"
@@ -24,6 +25,7 @@
 #include "tests/frontend/score_fixture.h"
 #include "tests/frontend/screen_fixture.h"
 #include "tests/platform/settings_reset.h"
+#include "tests/platform/system/pipe_wait_breaker.h"
 #include "world/messages.h"
 #include "world/stages.h"
 
@@ -286,6 +288,7 @@ std::string describe(const std::filesystem::path& path) {
   if (fs::is_regular_file(status))
     return "a file of " + std::to_string(fs::file_size(path)) + " bytes, mode " +
            std::to_string(static_cast<int>(status.permissions()));
+  if (fs::is_fifo(status)) return "a named pipe";
   return "nothing";
 }
 
@@ -304,6 +307,8 @@ TEST_F(SaveMoments, AFileThatCannotBeReadIsNeverWrittenOver) {
        "it is a directory"},
       {"a link that leads to itself", [](const char* name) { fs::create_symlink(name, name); },
        "Too many levels of symbolic links"},
+      {"a named pipe in its place", [](const char* name) { ASSERT_EQ(::mkfifo(name, 0600), 0); },
+       "it is a named pipe"},
       {"no permission to read",
        [](const char* name) {
          writeWholeFile(name, "kept\r\n");
@@ -324,6 +329,7 @@ TEST_F(SaveMoments, AFileThatCannotBeReadIsNeverWrittenOver) {
     const std::string settingsBefore = describe(kSettingsFileName), scoresBefore = describe(kHighScoreFileName);
 
     testing::internal::CaptureStderr();
+    const PipeWaitBreaker breaker({kSettingsFileName, kHighScoreFileName});
     resetSettings(0);
     loadSettings(kSettingsTable);
     loadHighScores();

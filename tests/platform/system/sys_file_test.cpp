@@ -3,14 +3,20 @@
 #include "platform/system/sys_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "tests/platform/system/pipe_wait_breaker.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +54,23 @@ class ReplaceFile : public ::testing::Test {
   }
   fs::path dir;
 };
+
+// A socket bound at `path`, for as long as the test lasts.
+class BoundSocket {
+ public:
+  explicit BoundSocket(const fs::path& path) : fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  }
+  ~BoundSocket() { ::close(fd); }
+
+ private:
+  const int fd;
+};
+
+class ReadFile : public ReplaceFile {};
 
 TEST_F(ReplaceFile, KeepsTheOldFilesPermissions) {
   const fs::path file = dir / "game" / "nx2config.cfg";
@@ -145,6 +168,105 @@ TEST_F(ReplaceFile, StaleTemporariesOfGoneProcessesAreRemoved) {
   fs::create_symlink(target, game / "nx2hiscores.dat");
   sysRemoveStaleReplacements((game / "nx2hiscores.dat").c_str());
   EXPECT_FALSE(fs::exists(linked));
+}
+
+// Only a regular file is read. Anything else is named, not taken for a
+// missing file, and not written over; a pipe never holds the reader up.
+TEST_F(ReadFile, OnlyARegularFileIsReadOrReplaced) {
+  const fs::path file = dir / "game" / "nx2hiscores.dat";
+  const fs::path kept = dir / "elsewhere" / "scores.dat";
+  write(kept, "rows");
+  struct Case {
+    const char* what;
+    const char* reason;  // none: the file is read
+    std::function<void()> make;
+    bool ours;  // made here, so a save may be tried on it
+  };
+  std::unique_ptr<BoundSocket> socket;
+  const Case cases[] = {
+      {"a named pipe", "it is a named pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, true},
+      {"a link to /dev/null", "it is a device", [&] { fs::create_symlink("/dev/null", file); }, false},
+      {"a link to /dev/zero", "it is a device", [&] { fs::create_symlink("/dev/zero", file); }, false},
+      {"a socket", "it is a socket", [&] { socket = std::make_unique<BoundSocket>(file); }, true},
+      {"a directory", "it is a directory", [&] { fs::create_directory(file); }, true},
+      {"a link to a regular file", nullptr, [&] { fs::create_symlink(kept, file); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file);
+    socket.reset();
+    c.make();
+    const fs::file_type before = fs::symlink_status(file).type();
+    std::string bytes, reason;
+    SysFileRead read;
+    {
+      const PipeWaitBreaker breaker({file.string()});
+      read = sysReadFile(file.c_str(), bytes, reason, 64);
+    }
+    if (!c.reason) {
+      EXPECT_EQ(read, SF_READ);
+      EXPECT_EQ(bytes, "rows");
+      continue;
+    }
+    EXPECT_EQ(read, SF_UNREADABLE);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(bytes, "");
+    if (!c.ours) continue;
+    EXPECT_FALSE(sysReplaceFile(file.c_str(), "new"));
+    EXPECT_EQ(fs::symlink_status(file).type(), before) << "left in its place";
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "game"))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+}
+
+// A save's temporary is always a new file: what is already at its name is
+// never followed or written into. A link planted there cannot lead the bytes
+// out of the folder, and a hard link cannot carry them into another file.
+TEST_F(ReplaceFile, NothingAtTheTemporarysNameIsFollowedOrWrittenInto) {
+  const fs::path file = dir / "game" / "nx2config.cfg";
+  const fs::path outside = dir / "elsewhere" / "victim.txt";
+  const std::string temp = sysReplacementName(file.c_str());
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    bool saved;  // else the save fails and the file stays as it was
+  };
+  const Case cases[] = {
+      {"a link to a file outside", [&] { fs::create_symlink(outside, temp); }, true},
+      {"a link to a file not made yet", [&] {
+         fs::remove(outside);
+         fs::create_symlink(outside, temp);
+       }, true},
+      {"a hard link to a file outside", [&] { fs::create_hard_link(outside, temp); }, true},
+      {"a leftover of an earlier process", [&] { write(temp, "a longer part of an earlier save"); }, true},
+      {"a directory", [&] { fs::create_directories(fs::path(temp) / "inside"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "game");
+    fs::create_directory(dir / "game");
+    write(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    write(outside, "outside");
+    ASSERT_EQ(::chmod(outside.c_str(), 0666), 0);
+    c.plant();
+    const bool outsideThere = fs::exists(outside);
+    errno = 0;
+    EXPECT_EQ(sysReplaceFile(file.c_str(), "new"), c.saved);
+    EXPECT_EQ(read(file), c.saved ? "new" : "old");
+    EXPECT_EQ(modeOf(file), 0640u);
+    EXPECT_EQ(fs::exists(outside), outsideThere);
+    if (outsideThere) {
+      EXPECT_EQ(read(outside), "outside");
+      EXPECT_EQ(modeOf(outside), 0666u);
+    }
+    if (c.saved) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << "no temporary is left";
+    } else {
+      EXPECT_EQ(errno, EISDIR);
+      EXPECT_TRUE(fs::is_directory(fs::path(temp) / "inside")) << "a directory is never removed";
+    }
+  }
 }
 
 }  // namespace
