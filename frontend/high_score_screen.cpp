@@ -78,7 +78,7 @@ void stepInitialsEntry(bool up, bool down, bool fire, bool back) {
       if (initialsPosition == 3) replacePlainInitials(entry);
     } else {
       initialsEntryActive = 0;
-      saveHighScoresNow();  // the new row is on the disk from now on
+      saveHighScoresNow();  // the new row is queued for the disk now, not kept for the exit
     }
   }
   if (back && initialsPosition > 0) {

@@ -7,8 +7,6 @@ extern uint8_t initialsEntryActive;  // the game-over screen runs the initials e
 
 void runHighScoresScreen();
 
-extern uint8_t scoreInsertPending;   // the run still has to be placed in the table
-extern uint8_t initialsEntryActive;  // the game-over screen runs the initials entry
 extern int32_t initialsInsertIndex;  // rank index the run was placed at
 extern int32_t initialsPosition;     // initials accepted so far, 0..3
 extern int32_t initialsLetter;       // letter offered at the current position, 1..37

@@ -15,7 +15,7 @@
 #include "render/textures.h"
 #include "world/explosions.h"
 
-PendingVideoSettings pendingVideo = {-1, 0, 2, 1, 1, 4, 4, 1, 1};
+VideoSettings pendingVideo = {-1, 0, 2, 1, 1, 4, 4, 1, 1};
 std::atomic<int32_t>* soundVolumePtr = nullptr;
 std::atomic<int32_t>* musicVolumePtr = nullptr;
 
@@ -150,20 +150,10 @@ const char* const kActionTexts[] = {"Setup Controls", "Apply Video Changes", "Ba
 
 }  // namespace
 
-void loadPendingVideo() {
-  pendingVideo.vSyncMode = vSyncMode;
-  pendingVideo.windowed = windowed;
-  pendingVideo.resolutionIndex = resolutionIndex;
-  pendingVideo.aaSamples = aaSamples;
-  pendingVideo.anisotropy = anisotropy;
-  pendingVideo.textureDetail = textureDetail;
-  pendingVideo.viewDistance = viewDistance;
-  pendingVideo.enableS3TC = static_cast<uint8_t>(enableS3TC);
-  pendingVideo.shadersEnabled = shadersEnabled;
-}
+void loadPendingVideo() { pendingVideo = videoSettingsInForce(); }
 
 bool configRowPending(int32_t row) {
-  const PendingVideoSettings& p = pendingVideo;
+  const VideoSettings& p = pendingVideo;
   switch (row) {
     case CR_RESOLUTION: return p.resolutionIndex != resolutionIndex;
     case CR_VSYNC: return p.vSyncMode != vSyncMode;
@@ -207,7 +197,7 @@ int32_t nextAnisotropy(int32_t value, int direction, int32_t maximum) {
 }
 
 void stepConfigRow(int32_t row, int direction) {
-  PendingVideoSettings& p = pendingVideo;
+  VideoSettings& p = pendingVideo;
   switch (row) {
     case CR_RESOLUTION: p.resolutionIndex = cycleRange(p.resolutionIndex, 0, kResolutionCount - 1, direction); break;
     case CR_VSYNC: p.vSyncMode = cycleChoice(kVSyncChoices, p.vSyncMode, direction); break;
@@ -229,7 +219,7 @@ void stepConfigRow(int32_t row, int direction) {
 }
 
 std::string configRowText(int32_t row) {
-  const PendingVideoSettings& p = pendingVideo;
+  const VideoSettings& p = pendingVideo;
   switch (row) {
     case CR_RESOLUTION:
       return p.resolutionIndex >= 0 && p.resolutionIndex < kResolutionCount ? kResolutionTexts[p.resolutionIndex]
@@ -259,16 +249,7 @@ std::string configRowText(int32_t row) {
 
 bool applyVideoChanges() {
   if (!pendingVideoDiffers()) return false;
-  const PendingVideoSettings& p = pendingVideo;
-  vSyncMode = p.vSyncMode;
-  windowed = p.windowed;
-  resolutionIndex = p.resolutionIndex;
-  aaSamples = p.aaSamples;
-  anisotropy = p.anisotropy;
-  textureDetail = p.textureDetail;
-  viewDistance = p.viewDistance;
-  enableS3TC = p.enableS3TC;
-  shadersEnabled = p.shadersEnabled;
+  putVideoSettingsInForce(pendingVideo);
   recreateWindowRequest = 1;
   return true;
 }

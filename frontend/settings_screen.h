@@ -10,20 +10,10 @@
 #include <string>
 
 #include "frontend/menu.h"
+#include "platform/window.h"
 
 // The pending copy of the settings that take effect with a new window.
-struct PendingVideoSettings {
-  int32_t vSyncMode;        // 1 on, 0 off, -1 the driver's default
-  int32_t windowed;         // 0 fullscreen, 1 windowed
-  int32_t resolutionIndex;  // 0..19
-  int32_t aaSamples;        // 1, 2, 4, 6, 8 or 16
-  int32_t anisotropy;
-  int32_t textureDetail;    // 1..4
-  int32_t viewDistance;     // 2..5
-  uint8_t enableS3TC;
-  uint8_t shadersEnabled;
-};
-extern PendingVideoSettings pendingVideo;
+extern VideoSettings pendingVideo;
 
 // The two volumes, which the audio thread reads; set by the start-up.
 extern std::atomic<int32_t>* soundVolumePtr;

@@ -24,6 +24,9 @@ int32_t vSyncMode = -1;
 int32_t aaSamples = 1;
 int32_t viewDistance = 4;
 uint8_t shadersEnabled = 1;
+int32_t textureDetail = 4;
+int32_t anisotropy = 1;
+int32_t enableS3TC = 1;
 int32_t recreateWindowRequest = 0;
 uint8_t windowActive = 1;
 
@@ -63,36 +66,17 @@ ContextContents contextContents;
 
 // The video settings of the last window that came up whole, with the
 // multisample count it really got.
-struct VideoValues {
-  int32_t resolutionIndex, width, height, windowed, vSyncMode, aaSamples;
-  int32_t contentSettings[kContentSettingCount];
-  int32_t viewDistance;
-  uint8_t shadersEnabled;
-};
-VideoValues lastWorkingVideo = {};
+VideoSettings lastWorkingVideo = {};
 
 bool multisampleInUse() { return multisampleFound && aaSamples >= 2; }
 
 void rememberWorkingVideo() {
-  lastWorkingVideo = {resolutionIndex, windowWidth, windowHeight, windowed, vSyncMode,
-                      multisampleInUse() ? aaSamples : 1, {}, viewDistance, shadersEnabled};
-  for (int i = 0; i < kContentSettingCount; ++i)
-    if (contextContents.settings[i]) lastWorkingVideo.contentSettings[i] = *contextContents.settings[i];
+  lastWorkingVideo = videoSettingsInForce();
+  if (!multisampleInUse()) lastWorkingVideo.aaSamples = 1;
 }
 
-void restoreWorkingVideo() {
-  const VideoValues& v = lastWorkingVideo;
-  resolutionIndex = v.resolutionIndex;
-  windowWidth = v.width;
-  windowHeight = v.height;
-  windowed = v.windowed;
-  vSyncMode = v.vSyncMode;
-  aaSamples = v.aaSamples;
-  for (int i = 0; i < kContentSettingCount; ++i)
-    if (contextContents.settings[i]) *contextContents.settings[i] = v.contentSettings[i];
-  viewDistance = v.viewDistance;
-  shadersEnabled = v.shadersEnabled;
-}
+// The re-create that follows sets the window's size and mode from them.
+void restoreWorkingVideo() { putVideoSettingsInForce(lastWorkingVideo); }
 
 // Fullscreen needs the exact mode. At start-up the player is asked whether to
 // go on windowed; a re-create asked for from the running game goes windowed
@@ -201,6 +185,23 @@ bool createWindow(bool askForWindowed) {
 }
 
 }  // namespace
+
+VideoSettings videoSettingsInForce() {
+  return {vSyncMode,     windowed,    resolutionIndex, aaSamples, anisotropy, textureDetail, viewDistance,
+          static_cast<uint8_t>(enableS3TC), shadersEnabled};
+}
+
+void putVideoSettingsInForce(const VideoSettings& settings) {
+  vSyncMode = settings.vSyncMode;
+  windowed = settings.windowed;
+  resolutionIndex = settings.resolutionIndex;
+  aaSamples = settings.aaSamples;
+  anisotropy = settings.anisotropy;
+  textureDetail = settings.textureDetail;
+  viewDistance = settings.viewDistance;
+  enableS3TC = settings.enableS3TC;
+  shadersEnabled = settings.shadersEnabled;
+}
 
 bool createGLWindow() {
   if (!createWindow(true)) return false;

@@ -21,6 +21,30 @@ extern int32_t viewDistance;  // far plane = viewDistance x 100
 // window's shape, so a wider window shows more of the world at the sides.
 constexpr double kViewAngleY = 45.0;
 extern uint8_t shadersEnabled;
+// The texture settings, which the textures read; they stand or fall with the window.
+extern int32_t textureDetail;  // 1 Low .. 4 VeryHigh
+extern int32_t anisotropy;
+extern int32_t enableS3TC;
+
+// The video settings a player chooses that take effect with a new window, as
+// one value: the settings screen edits a pending copy of them, and a window
+// the display refuses brings back those of the last one that worked. The
+// window's size and its fullscreen switch follow from the resolution and
+// `windowed` when it is made again.
+struct VideoSettings {
+  int32_t vSyncMode;        // 1 on, 0 off, -1 the driver's default
+  int32_t windowed;         // 0 fullscreen, 1 windowed
+  int32_t resolutionIndex;  // 0..19
+  int32_t aaSamples;        // 1, 2, 4, 6, 8 or 16
+  int32_t anisotropy;
+  int32_t textureDetail;    // 1..4
+  int32_t viewDistance;     // 2..5
+  uint8_t enableS3TC;
+  uint8_t shadersEnabled;
+};
+VideoSettings videoSettingsInForce();
+void putVideoSettingsInForce(const VideoSettings& settings);
+
 extern int32_t recreateWindowRequest;
 extern uint8_t windowActive;  // 0 while minimised
 
@@ -55,16 +79,12 @@ void resizeGLScene(int width, int height);
 void adoptWindowSize(int width, int height);
 // What fills a new GL context and empties it before the window goes, set by
 // the top at start-up; each may be null.
-constexpr int kContentSettingCount = 4;
 struct ContextContents {
   bool (*fill)(std::string& failure) = nullptr;  // false: the window fails, with the reason when known
   void (*empty)() = nullptr;
   void (*splash)() = nullptr;     // shown while the window is made again with multisampling
   void (*recreated)() = nullptr;  // after the window was made again with new settings
   void (*resized)() = nullptr;    // after the window of a filled context changed size
-  // The contents' own settings that stand or fall with the window: kept with
-  // the last working video settings and brought back with them.
-  int32_t* settings[kContentSettingCount] = {};
 };
 void setContextContents(const ContextContents& contents);
 // The state every context starts from (also the splash screen's).

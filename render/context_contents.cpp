@@ -80,8 +80,5 @@ void registerContextContents() {
   contents.splash = showMultisampleSplash;
   contents.recreated = rebuildTerrain;
   contents.resized = refitToWindow;
-  contents.settings[0] = &anisotropy;
-  contents.settings[1] = &textureDetail;
-  contents.settings[2] = &enableS3TC;
   setContextContents(contents);
 }

@@ -19,9 +19,6 @@
 #include "platform/window.h"
 
 unsigned int textures[kTextureCount] = {};
-int32_t textureDetail = 4;
-int32_t anisotropy = 1;
-int32_t enableS3TC = 1;
 int32_t maxAnisotropy = 0;
 
 const TextureFile textureFiles[kTextureFileCount] = {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window.h"  // the texture settings: textureDetail, anisotropy, enableS3TC
+
 enum TextureSlot {
   TEX_STAR = 0, TEX_HILLS = 1, TEX_HOMEWORLD_GROUND = 2, TEX_BLUE = 3, TEX_WHITE = 4, TEX_ORANGE = 5,
   TEX_GRAY = 6, TEX_YELLOW = 7, TEX_LBLUE = 8, TEX_BROWN = 9, TEX_GREEN = 10, TEX_LGRAY = 11,
@@ -26,9 +28,6 @@ constexpr int kTextureCount = 83;
 // The GL texture names, indexed by TextureSlot; made by loadAllTextures.
 extern unsigned int textures[kTextureCount];
 
-extern int32_t textureDetail;  // 1 Low .. 4 VeryHigh
-extern int32_t anisotropy;
-extern int32_t enableS3TC;
 // The driver's largest anisotropy; 0 when the driver has no anisotropic filtering.
 extern int32_t maxAnisotropy;
 

@@ -14,13 +14,14 @@
 
 namespace {
 
-// The video settings the shared window's suites run with, while a suite has
-// the game's own window.
-struct VideoGlobals {
-  int32_t resolutionIndex, width, height, windowed, aaSamples;
-  uint8_t fullscreen, shadersEnabled;
+// The video settings the shared window's suites run with, and its size and
+// mode, while a suite has the game's own window.
+struct SharedWindowVideo {
+  VideoSettings settings;
+  int32_t width, height;
+  uint8_t fullscreen;
 };
-VideoGlobals videoBeforeGameWindow = {};
+SharedWindowVideo videoBeforeGameWindow = {};
 
 class GlEnvironment : public ::testing::Environment {
  public:
@@ -44,7 +45,7 @@ bool openTestWindow() {
 }
 
 bool openGameWindow(int32_t resolution, int32_t width, int32_t height) {
-  videoBeforeGameWindow = {resolutionIndex, windowWidth, windowHeight, windowed, aaSamples, fullscreen, shadersEnabled};
+  videoBeforeGameWindow = {videoSettingsInForce(), windowWidth, windowHeight, fullscreen};
   sysReleaseContext();
   sysDestroyWindow();
   resolutionIndex = resolution;
@@ -59,14 +60,11 @@ bool openGameWindow(int32_t resolution, int32_t width, int32_t height) {
 
 bool closeGameWindow() {
   destroyGLWindow();
-  const VideoGlobals& saved = videoBeforeGameWindow;
-  resolutionIndex = saved.resolutionIndex;
+  const SharedWindowVideo& saved = videoBeforeGameWindow;
+  putVideoSettingsInForce(saved.settings);
   windowWidth = saved.width;
   windowHeight = saved.height;
-  windowed = saved.windowed;
-  aaSamples = saved.aaSamples;
   fullscreen = saved.fullscreen;
-  shadersEnabled = saved.shadersEnabled;
   return openTestWindow();
 }
 

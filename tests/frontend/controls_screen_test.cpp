@@ -213,6 +213,28 @@ TEST_F(ControlsScreenTest, RowsActAsTheScreenSays) {
   EXPECT_EQ(screenPhase, SP_FADE_IN);
 }
 
+// Escape and Fire2 may be what the player is about to bind, so they leave
+// from no row, "Back" included: only Select on "Back" does.
+TEST_F(ControlsScreenTest, EscapeAndFire2LeaveFromNoRow) {
+  const int keys[] = {VK_ESCAPE, 'X'};  // 'X' is Fire2's key
+  for (int32_t row = CTR_PLAYER1_DEVICE; row <= CTR_BACK; ++row) {
+    for (const int key : keys) {
+      SCOPED_TRACE(testing::Message() << "row " << row << ", key " << key);
+      devices(-1, -1);
+      clearSounds();
+      openOn(row);
+      pressAndStep(key);
+      keyDown[key] = 0;
+      EXPECT_EQ(gameState, GS_SETUP_CONTROLS);
+      EXPECT_EQ(screenPhase, SP_ACTIVE);
+      EXPECT_EQ(menuCursor, row);
+      EXPECT_EQ(playerControls[0].device, -1);
+      EXPECT_EQ(playerControls[1].device, -1);
+      EXPECT_FALSE(soundRequested(SND_MENU_BLIP));
+    }
+  }
+}
+
 TEST_F(ControlsScreenTest, CaptureTakesTheLowerKeyFirstAndEveryKeyCounts) {
   openOn(CTR_SETUP_KEYBOARD);
   pressAndStep(VK_RETURN);

@@ -245,6 +245,9 @@ TEST_F(SettingsTest, DamagedLinesTouchOnlyTheirOwnEntry) {
        "38 40 37 39 90 88 67 80", 1},
       {"a word among the buttons", replaced(kEditedLines, 15, "4 5 x 7 8 9 10 31"), 15, "0 1 2 3 0 1 2 3", 1},
       {"a name whose count does not fit its letters", replaced(kEditedLines, 17, "3 1 63"), 17, "0", 1},
+      // A name row the game never writes: its first 12 letters are kept, and said.
+      {"a name of 13 letters", replaced(kEditedLines, 17, "13 1 2 3 4 5 6 7 8 9 10 11 12 13"), 17,
+       "12 1 2 3 4 5 6 7 8 9 10 11 12", 1},
       {"two progress values", replaced(kEditedLines, 18, "1 2"), 18, "-1 0 0", 1},
       {"Sound=0", replaced(kEditedLines, 11, "Sound=0"), 11, "Sound=5", 1},
       {"Music=0", replaced(kEditedLines, 12, "Music=0"), 12, "Music=5", 1},
