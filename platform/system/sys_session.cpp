@@ -90,6 +90,8 @@ int onDisplayLost(Display*) {
 }  // namespace
 
 void sysTreatHangUpAsQuit() {
+  struct sigaction before{};
+  if (sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;  // nohup
   struct sigaction action{};
   action.sa_handler = onHangUp;
   sigemptyset(&action.sa_mask);

@@ -5,7 +5,8 @@
 #pragma once
 
 // From now on SIGHUP ends the game as SIGTERM does: the event loop receives
-// a quit (the game then saves and shuts down, status 0).
+// a quit (the game then saves and shuts down). A SIGHUP ignored by whoever
+// started the game (nohup) stays ignored.
 void sysTreatHangUpAsQuit();
 // True once a hang-up came; the event loop turns it into a quit.
 bool sysHangUpReceived();
