@@ -20,6 +20,15 @@ void sysOnDisplayLost(void (*saveAndStop)());
 // and after each window creation.
 void sysWatchDisplay();
 
+// The shutdown waits for its saves, however long the disk takes; nothing
+// reads a quit any more. From now on SIGINT, SIGTERM and SIGHUP end the
+// process at once, after one line on standard error, by that signal's
+// default action: whoever started the game (a shell, a script) sees that a
+// signal ended it before its saves were done. A signal ignored by whoever
+// started the game stays ignored. A file a save was writing stays whole,
+// the old one or the new.
+void sysEndAtOnceOnQuitSignal();
+
 // A start-up box (a failure, the fullscreen question) waits in an event loop
 // of its own, where no quit is read. From now on SIGHUP, SIGINT and SIGTERM
 // that come while a box is up end the process at once with `status`, what

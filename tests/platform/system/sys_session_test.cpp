@@ -1,5 +1,6 @@
 // The signals that end a session, each tried in a child process of its own:
-// what whoever started the game ignores stays ignored.
+// what whoever started the game ignores stays ignored, and once the shutdown
+// waits for the disk a quit signal ends the process at once, by that signal.
 #include "platform/system/sys_session.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <string>
 
 namespace {
+
+void noteSignal(int) {}
 
 struct ChildEnd {
   int status;          // as waitpid gives it
@@ -56,6 +59,39 @@ TEST(SessionSignals, AHangUpIgnoredByWhoeverStartedTheGameStaysIgnored) {
     });
     ASSERT_TRUE(WIFEXITED(end.status)) << "a signal ended it: " << WTERMSIG(end.status);
     EXPECT_EQ(WEXITSTATUS(end.status), 0) << "2: the ignored hang-up was taken over; 3: it was not received";
+  }
+}
+
+// Until then the quit signals have a handler of the video system's that only
+// asks for a quit, and a SIGHUP ours: neither is read any more.
+TEST(SessionSignals, AQuitSignalDuringTheShutdownsWaitEndsTheProcessByThatSignal) {
+  struct Case {
+    int signal;
+    const char* line;
+  };
+  const Case cases[] = {
+      {SIGHUP, "nyxarion2: SIGHUP while the saves were on their way to the disk; ending now\n"},
+      {SIGINT, "nyxarion2: SIGINT while the saves were on their way to the disk; ending now\n"},
+      {SIGTERM, "nyxarion2: SIGTERM while the saves were on their way to the disk; ending now\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool ignored : {false, true}) {
+      SCOPED_TRACE(std::string(c.line) + (ignored ? " (ignored at the start)" : ""));
+      const ChildEnd end = runInChild([&c, ignored] {
+        ::signal(c.signal, ignored ? SIG_IGN : noteSignal);
+        sysEndAtOnceOnQuitSignal();
+        ::raise(c.signal);
+        return 0;
+      });
+      if (ignored) {
+        EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << "the ignored signal ended it";
+        EXPECT_EQ(end.stderrText, "");
+      } else {
+        ASSERT_TRUE(WIFSIGNALED(end.status)) << "the process went on, or exited with " << WEXITSTATUS(end.status);
+        EXPECT_EQ(WTERMSIG(end.status), c.signal);
+        EXPECT_EQ(end.stderrText, c.line);
+      }
+    }
   }
 }
 
