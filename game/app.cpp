@@ -55,6 +55,7 @@ SysThread* audioThread = nullptr;
 bool threadLeftRunning = false;
 
 constexpr int kStartUpFailedStatus = 1;
+constexpr int kSavesLostStatus = 1;
 constexpr int kHotkeyAltEnter = 123;
 constexpr int kHotkeyAltTab = 124;
 constexpr int kThreadStopMs = 2000;
@@ -97,14 +98,27 @@ void stopNetworkThreadIfAny() {
     closeNetworkThreadHandle();
 }
 
-// What the shutdown does before the window goes; all of it when the display is
-// gone. The writer takes these saves, and any still on their way, to the disk first.
-void saveAndStopThreads() {
-  saveSettings(kSettingsTable);
-  saveHighScores();
+// The session's end waits for the saves still on their way; a quit signal
+// from now on ends it at once. True when none of them failed.
+bool finishSaves() {
+  sysEndAtOnceOnQuitSignal();
   stopSaveWriter();
+  return takeFailedSaves().empty();
+}
+
+// What the shutdown does before the window goes; all of it when the display is
+// gone. The writer takes these saves, and any still on their way, to the disk
+// first. True when the session's end saved everything: a save held back (its
+// file could not be read) saved nothing either.
+bool saveAndStopThreads() {
+  // What failed before, the screen has told, and these saves write it again.
+  takeFailedSaves();
+  const bool settingsSaved = saveSettings(kSettingsTable);
+  const bool scoresSaved = saveHighScores();
+  const bool written = finishSaves();
   stopAudioThread();
   stopNetworkThreadIfAny();
+  return settingsSaved && scoresSaved && written;
 }
 
 // A hotkey can be pressed on any screen: what the display refused of it is
@@ -184,7 +198,7 @@ bool startUp(unsigned randomSeed) {
   sysQuietSoundLibrariesWithoutCard();  // before any thread reads the environment
   sysKeepFreedMemory();
   sysTreatHangUpAsQuit();
-  sysOnDisplayLost(saveAndStopThreads);
+  sysOnDisplayLost([] { saveAndStopThreads(); });  // that end has a status of its own
   removeStaleSaveTemporaries();
   startSaveWriter();
   initGlobals();
@@ -229,9 +243,10 @@ int runMainLoop() {
   }
 }
 
-void shutDown() {
-  saveAndStopThreads();
+bool shutDown() {
+  const bool saved = saveAndStopThreads();
   destroyGLWindow();
+  return saved;
 }
 
 int runGame() {
@@ -240,13 +255,14 @@ int runGame() {
   // a program of its own, runs in the game folder and starts at startUp.)
   sysEnterGameFolder();
   if (!startUp(static_cast<unsigned>(sysTimeSeconds()))) {
-    stopSaveWriter();
+    finishSaves();
     stopAudioThread();
     if (threadLeftRunning) sysExitNow(kStartUpFailedStatus);
     return kStartUpFailedStatus;
   }
-  const int status = runMainLoop();
-  shutDown();
+  int status = runMainLoop();
+  // A launcher or a script can tell that the session's last saves were lost.
+  if (!shutDown() && status == 0) status = kSavesLostStatus;
   if (threadLeftRunning) sysExitNow(status);
   return status;
 }

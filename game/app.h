@@ -14,4 +14,6 @@ void initGlobals();
 bool startUp(unsigned randomSeed);
 // Frames until the window closes, the quit flag is set or a re-create fails.
 int runMainLoop();
-void shutDown();
+// Saves, stops the threads and closes the window; true when every save of
+// the session's end reached the disk.
+bool shutDown();

@@ -1,6 +1,7 @@
 #include "platform/save_writer.h"
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,8 @@ std::mutex owedMutex;
 std::map<std::string, std::string> owedCopies;
 
 constexpr int kWriterStopMs = 2000;
+// How long the stop waits for the disk before it says that it does.
+constexpr int kQuietWaitMs = 1000;
 
 // The files this session must not write over, with why: the loads and the
 // saves that consult it run on the thread that runs the game.
@@ -183,8 +186,14 @@ void stopSaveWriter() {
   SysThread* thread;
   {
     std::unique_lock<std::mutex> lock(queueMutex);
-    // Every save to the last: however long the disk takes, the session's end waits for it.
-    queueChanged.wait(lock, [] { return !writerRunning || (queue.empty() && !writing); });
+    // Every save to the last: however long the disk takes, the session's end
+    // waits for it, and says so when it is more than a moment.
+    const auto allWritten = [] { return !writerRunning || (queue.empty() && !writing); };
+    if (!queueChanged.wait_for(lock, std::chrono::milliseconds(kQuietWaitMs), allWritten)) {
+      std::fprintf(stderr,
+                   "nyxarion2: waiting for the saves to reach the disk; another quit signal ends the game now\n");
+      queueChanged.wait(lock, allWritten);
+    }
     stopAsked = true;
     queueChanged.notify_all();
     thread = writerThread;

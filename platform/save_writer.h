@@ -52,5 +52,7 @@ void startSaveWriter();
 // Waits until every save handed over so far is on the disk, or failed.
 void waitForSaves();
 // Waits for every save handed over, then ends the writer thread: the end of
-// a session loses nothing that was saved.
+// a session loses nothing that was saved. A wait of more than a second is
+// said on standard error (see sysEndAtOnceOnQuitSignal). What failed is in
+// takeFailedSaves.
 void stopSaveWriter();

@@ -26,10 +26,10 @@ void onHangUp(int) { hangUp = 1; }
 volatile std::sig_atomic_t boxSignalStatus = -1;
 volatile std::sig_atomic_t boxUp = 0;
 pid_t boxOwner = 0;  // the game's process, not a box's own
-constexpr int kBoxSignals[] = {SIGHUP, SIGINT, SIGTERM};
-constexpr int kBoxSignalCount = 3;
-struct sigaction actionsBeforeBox[kBoxSignalCount];
-bool boxActionsSet[kBoxSignalCount] = {};
+constexpr int kQuitSignals[] = {SIGHUP, SIGINT, SIGTERM};
+constexpr int kQuitSignalCount = 3;
+struct sigaction actionsBeforeBox[kQuitSignalCount];
+bool boxActionsSet[kQuitSignalCount] = {};
 bool forkHookAdded = false;
 
 void writeLine(const char* text, size_t length) {
@@ -51,6 +51,17 @@ void endForSignalDuringBox(int signal) {
   _exit(boxSignalStatus);
 }
 
+// Only async-signal-safe calls.
+void endForQuitDuringShutdown(int signal) {
+  static const char hangUpLine[] = "nyxarion2: SIGHUP while the saves were on their way to the disk; ending now\n";
+  static const char interruptLine[] = "nyxarion2: SIGINT while the saves were on their way to the disk; ending now\n";
+  static const char terminateLine[] = "nyxarion2: SIGTERM while the saves were on their way to the disk; ending now\n";
+  if (signal == SIGHUP) writeLine(hangUpLine, sizeof hangUpLine - 1);
+  else if (signal == SIGINT) writeLine(interruptLine, sizeof interruptLine - 1);
+  else writeLine(terminateLine, sizeof terminateLine - 1);
+  raise(signal);
+}
+
 bool inBoxProcess() { return boxOwner != 0 && getpid() != boxOwner; }
 
 // In a process forked while a box is up (the box's own): it ends when the
@@ -65,11 +76,11 @@ void takeQuitSignalsForBox() {
   struct sigaction action{};
   action.sa_handler = endForSignalDuringBox;
   sigfillset(&action.sa_mask);
-  for (int i = 0; i < kBoxSignalCount; ++i) {
+  for (int i = 0; i < kQuitSignalCount; ++i) {
     boxActionsSet[i] = false;
-    if (sigaction(kBoxSignals[i], nullptr, &actionsBeforeBox[i]) != 0) continue;
+    if (sigaction(kQuitSignals[i], nullptr, &actionsBeforeBox[i]) != 0) continue;
     if (actionsBeforeBox[i].sa_handler == SIG_IGN) continue;  // ignored by whoever started the game (nohup)
-    boxActionsSet[i] = sigaction(kBoxSignals[i], &action, nullptr) == 0;
+    boxActionsSet[i] = sigaction(kQuitSignals[i], &action, nullptr) == 0;
   }
 }
 
@@ -90,6 +101,8 @@ int onDisplayLost(Display*) {
 }  // namespace
 
 void sysTreatHangUpAsQuit() {
+  struct sigaction before{};
+  if (sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;  // nohup
   struct sigaction action{};
   action.sa_handler = onHangUp;
   sigemptyset(&action.sa_mask);
@@ -98,6 +111,19 @@ void sysTreatHangUpAsQuit() {
 }
 
 bool sysHangUpReceived() { return hangUp != 0; }
+
+void sysEndAtOnceOnQuitSignal() {
+  struct sigaction action{};
+  action.sa_handler = endForQuitDuringShutdown;
+  sigemptyset(&action.sa_mask);
+  // The handler raises the signal again: by then its default action, delivered at once.
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (const int signal : kQuitSignals) {
+    struct sigaction before{};
+    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
+}
 
 void sysOnDisplayLost(void (*saveAndStop)()) { displayLostAction = saveAndStop; }
 
@@ -114,8 +140,8 @@ void sysBoxOpening() {
 
 void sysBoxClosed() {
   // The game's own handlers first: a signal from here on is the running game's quit.
-  for (int i = 0; i < kBoxSignalCount; ++i) {
-    if (boxActionsSet[i]) sigaction(kBoxSignals[i], &actionsBeforeBox[i], nullptr);
+  for (int i = 0; i < kQuitSignalCount; ++i) {
+    if (boxActionsSet[i]) sigaction(kQuitSignals[i], &actionsBeforeBox[i], nullptr);
     boxActionsSet[i] = false;
   }
   boxUp = 0;

@@ -5,7 +5,8 @@
 #pragma once
 
 // From now on SIGHUP ends the game as SIGTERM does: the event loop receives
-// a quit (the game then saves and shuts down, status 0).
+// a quit (the game then saves and shuts down). A SIGHUP ignored by whoever
+// started the game (nohup) stays ignored.
 void sysTreatHangUpAsQuit();
 // True once a hang-up came; the event loop turns it into a quit.
 bool sysHangUpReceived();
@@ -18,6 +19,15 @@ void sysOnDisplayLost(void (*saveAndStop)());
 // Installs the handler on the display library; called by the video start
 // and after each window creation.
 void sysWatchDisplay();
+
+// The shutdown waits for its saves, however long the disk takes; nothing
+// reads a quit any more. From now on SIGINT, SIGTERM and SIGHUP end the
+// process at once, after one line on standard error, by that signal's
+// default action: whoever started the game (a shell, a script) sees that a
+// signal ended it before its saves were done. A signal ignored by whoever
+// started the game stays ignored. A file a save was writing stays whole,
+// the old one or the new.
+void sysEndAtOnceOnQuitSignal();
 
 // A start-up box (a failure, the fullscreen question) waits in an event loop
 // of its own, where no quit is read. From now on SIGHUP, SIGINT and SIGTERM

@@ -44,6 +44,7 @@ settle
 kill -HUP "$GAME_PID"
 exit_cleanly 60 "after SIGHUP"
 saved "after SIGHUP"
+! grep -q 'waiting for the saves' "$GAME_LOG" || fail "saves that reached the disk at once were said to be waited for"
 
 mark_settings
 start_game

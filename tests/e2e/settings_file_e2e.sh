@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A start without a settings file writes the defaults at once; a garbage file
 # still starts and is replaced by a whole one at exit; a hand-edited file
-# keeps every edit but the one the game cannot take.
+# keeps every edit but the one the game cannot take; one that cannot be read
+# is left alone, and the exit status tells that the settings were not saved.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
@@ -37,4 +38,17 @@ grep -q '"Music=0" is not valid; "Music=5" is in force' "$GAME_LOG" || fail "the
 [ "$(settings_line 13)" = "Music=5" ] || fail "the bad music line came back as $(settings_line 13)"
 [ "$(settings_line 17)" = "87 83 65 68 90 88 67 80" ] || fail "the key edit was lost: $(settings_line 17)"
 [ "$(settings_line 19)" = "-1 0 1" ] || fail "the progress came back as $(settings_line 19)"
+
+# A settings file that cannot be read is left as it is: the exit saved none
+# of the session's settings, and its status says so.
+rm "$GAME/nx2config.cfg"
+mkdir -p "$GAME/nx2config.cfg/kept"
+start_game
+wait_window >/dev/null || fail "no window with a directory for a settings file"
+close_window
+wait_exit 30
+[ "$EXIT_STATUS" = 1 ] || fail "an exit that could not save the settings ended with status $EXIT_STATUS, not 1"
+grep -q 'the settings are not saved: nx2config.cfg could not be read' "$GAME_LOG" ||
+  fail "the held-back save was not told: $(cat "$GAME_LOG")"
+[ -d "$GAME/nx2config.cfg/kept" ] || fail "the unreadable settings file was not left as it is"
 echo "settings file: ok"

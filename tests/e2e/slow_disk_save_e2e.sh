@@ -2,8 +2,9 @@
 # A save on a slow disk holds up no frame: with every fsync a second longer (a
 # preloaded library), leaving the settings screen saves the settings while
 # the game draws on, about as many frames while the save is on the disk as
-# in as long just before. The end of the session waits for its saves, and a
-# folder that cannot be flushed is a failed save.
+# in as long just before. The end of the session waits for its saves and says
+# so, a second quit signal ends it at once, and a folder that cannot be
+# flushed or a full disk is a failed save, which the exit status tells.
 source "$(dirname "$0")/lib.sh"
 [ -n "${SLOW_FSYNC_LIBRARY:-}" ] || fail "SLOW_FSYNC_LIBRARY names no library (ctest sets it)"
 make_game_folder
@@ -61,17 +62,71 @@ echo "frames while the save was on the disk: $during; in as long before the pres
 [ $((during * 2)) -ge "$before" ] ||
   fail "the frames stopped while the save was on the disk: $during against $before before"
 
-# The end: both files saved through the slow disk before the process ends,
-# on a disk that now fails to flush the folder: a save that is not sure to
-# stay is a failed one, and says so.
+# The end: SIGTERM saves both files through the slow disk before the process
+# ends, and says that it waits, on a disk that now fails to flush the folder:
+# a save that is not sure to stay is a failed one, said so, and the status
+# tells it too.
 : >"$SLOW_FSYNC_LOG"
 touch "$SLOW_FSYNC_LOG.fail"
-quit_cleanly 60
+kill -TERM "$GAME_PID"
+wait_exit 60
 [ "$(wc -l <"$SLOW_FSYNC_LOG")" -ge 4 ] || fail "the exit did not wait for its saves: $(cat "$SLOW_FSYNC_LOG")"
 for what in "the settings to nx2config.cfg" "the high scores to nx2hiscores.dat"; do
   grep -q "could not save $what: Input/output error" "$GAME_LOG" ||
     fail "a failed flush of the folder was not told: $(cat "$GAME_LOG")"
 done
+[ "$EXIT_STATUS" = 1 ] || fail "an exit whose saves failed ended with status $EXIT_STATUS, not 1"
+[ "$(grep -c 'waiting for the saves to reach the disk' "$GAME_LOG")" = 1 ] ||
+  fail "the exit waited for the disk without a word: $(cat "$GAME_LOG")"
 [ "$(wc -l <"$GAME/nx2hiscores.dat")" = 429 ] || fail "the high scores are not whole"
 ls "$GAME" | grep -q '\.tmp' && fail "a temporary was left: $(ls "$GAME")"
+rm "$SLOW_FSYNC_LOG.fail"
+
+# A full disk: no save's temporary can be written. Both exit saves fail at
+# once, say so (and no wait), and leave the files as they were.
+printf '# mine\r\n' | cat - "$GAME/nx2config.cfg" >"$WORK/cfg" && mv "$WORK/cfg" "$GAME/nx2config.cfg"
+cp "$GAME/nx2config.cfg" "$WORK/settings.before"
+cp "$GAME/nx2hiscores.dat" "$WORK/scores.before"
+unchanged() {  # $1: what ended the game
+  cmp -s "$GAME/nx2config.cfg" "$WORK/settings.before" || fail "the settings file changed $1"
+  cmp -s "$GAME/nx2hiscores.dat" "$WORK/scores.before" || fail "the high-score file changed $1"
+}
+touch "$SLOW_FSYNC_LOG.full"
+start_game
+wait_window >/dev/null || fail "no window on a full disk"
+settle
+close_window
+wait_exit 60
+for what in "the settings to nx2config.cfg" "the high scores to nx2hiscores.dat"; do
+  grep -q "could not save $what: No space left on device" "$GAME_LOG" ||
+    fail "a full disk was not told: $(cat "$GAME_LOG")"
+done
+[ "$EXIT_STATUS" = 1 ] || fail "an exit on a full disk ended with status $EXIT_STATUS, not 1"
+! grep -q 'waiting for the saves' "$GAME_LOG" || fail "saves that failed at once were waited for"
+unchanged "on a full disk"
+ls "$GAME" | grep -q '\.tmp' && fail "a temporary was left on a full disk: $(ls "$GAME")"
+rm "$SLOW_FSYNC_LOG.full"
+
+# A disk that never answers: the first SIGTERM waits and says so; a second
+# quit signal ends the game at once, by that signal, the files whole.
+export SLOW_FSYNC_MS=600000
+start_game
+wait_window >/dev/null || fail "no window"
+settle
+kill -TERM "$GAME_PID"
+for _ in $(seq 150); do
+  grep -q 'waiting for the saves to reach the disk' "$GAME_LOG" && break
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+grep -q 'waiting for the saves to reach the disk' "$GAME_LOG" ||
+  fail "no word of the wait for a disk that does not answer: $(cat "$GAME_LOG")"
+sleep 1
+kill -0 "$GAME_PID" 2>/dev/null || fail "the first SIGTERM did not wait for the saves"
+kill -INT "$GAME_PID"
+wait_exit 10
+[ "$EXIT_STATUS" = 130 ] || fail "a second quit signal ended the game with status $EXIT_STATUS, not by SIGINT"
+grep -q 'SIGINT while the saves were on their way to the disk; ending now' "$GAME_LOG" ||
+  fail "the end by the second signal was not told: $(cat "$GAME_LOG")"
+unchanged "by a second quit signal"
 echo "slow disk save: $during frames during the save, $before before"

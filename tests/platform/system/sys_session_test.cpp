@@ -1,0 +1,98 @@
+// The signals that end a session, each tried in a child process of its own:
+// what whoever started the game ignores stays ignored, and once the shutdown
+// waits for the disk a quit signal ends the process at once, by that signal.
+#include "platform/system/sys_session.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+void noteSignal(int) {}
+
+struct ChildEnd {
+  int status;          // as waitpid gives it
+  std::string stderrText;
+};
+
+// Runs `body` in a forked child with its standard error on a pipe; the child
+// ends with the status `body` returns, unless a signal ends it first.
+template <typename Body>
+ChildEnd runInChild(Body body) {
+  int pipeEnds[2];
+  EXPECT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeEnds[1], STDERR_FILENO);
+    ::close(pipeEnds[0]);
+    ::_exit(body());
+  }
+  ::close(pipeEnds[1]);
+  ChildEnd end{0, ""};
+  char chunk[256];
+  for (ssize_t got; (got = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) end.stderrText.append(chunk, got);
+  ::close(pipeEnds[0]);
+  EXPECT_EQ(::waitpid(child, &end.status, 0), child);
+  return end;
+}
+
+bool isIgnored(int signal) {
+  struct sigaction now{};
+  return ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
+// nohup, or a shell's trap '' HUP: a closing terminal's SIGHUP does not end
+// the game. Not ignored, it is the game's quit.
+TEST(SessionSignals, AHangUpIgnoredByWhoeverStartedTheGameStaysIgnored) {
+  for (const bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "ignored at the start" : "not ignored");
+    const ChildEnd end = runInChild([ignored] {
+      ::signal(SIGHUP, ignored ? SIG_IGN : SIG_DFL);
+      sysTreatHangUpAsQuit();
+      if (isIgnored(SIGHUP) != ignored) return 2;
+      ::raise(SIGHUP);
+      return sysHangUpReceived() == !ignored ? 0 : 3;
+    });
+    ASSERT_TRUE(WIFEXITED(end.status)) << "a signal ended it: " << WTERMSIG(end.status);
+    EXPECT_EQ(WEXITSTATUS(end.status), 0) << "2: the ignored hang-up was taken over; 3: it was not received";
+  }
+}
+
+// Until then the quit signals have a handler of the video system's that only
+// asks for a quit, and a SIGHUP ours: neither is read any more.
+TEST(SessionSignals, AQuitSignalDuringTheShutdownsWaitEndsTheProcessByThatSignal) {
+  struct Case {
+    int signal;
+    const char* line;
+  };
+  const Case cases[] = {
+      {SIGHUP, "nyxarion2: SIGHUP while the saves were on their way to the disk; ending now\n"},
+      {SIGINT, "nyxarion2: SIGINT while the saves were on their way to the disk; ending now\n"},
+      {SIGTERM, "nyxarion2: SIGTERM while the saves were on their way to the disk; ending now\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool ignored : {false, true}) {
+      SCOPED_TRACE(std::string(c.line) + (ignored ? " (ignored at the start)" : ""));
+      const ChildEnd end = runInChild([&c, ignored] {
+        ::signal(c.signal, ignored ? SIG_IGN : noteSignal);
+        sysEndAtOnceOnQuitSignal();
+        ::raise(c.signal);
+        return 0;
+      });
+      if (ignored) {
+        EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << "the ignored signal ended it";
+        EXPECT_EQ(end.stderrText, "");
+      } else {
+        ASSERT_TRUE(WIFSIGNALED(end.status)) << "the process went on, or exited with " << WEXITSTATUS(end.status);
+        EXPECT_EQ(WTERMSIG(end.status), c.signal);
+        EXPECT_EQ(end.stderrText, c.line);
+      }
+    }
+  }
+}
+
+}  // namespace
