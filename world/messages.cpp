@@ -133,14 +133,18 @@ void drawMessageLine(const MessageObj& message, float heightFraction) {
   printText(smallFont, toScreenX(kLineX), toScreenY(heightFraction), "%s", message.text.c_str());
 }
 
+namespace {
+
+// Where a notice is printed: its baseline's start, clear of every text
+// printed so far this frame, with about a space's width of room around it.
+struct NoticePlace {
+  float x, y;
+};
 NoticePlace noticePlace(const char* text) {
   const float x = toScreenX(kLineX), y = toScreenY(kFirstMessageY);
-  // About a space's width of room around it.
   const LineShift shift = placeClearOfText(lineInkBox(smallFont, x, y, text), printedBoxes(), smallFont.height / 3.0f);
   return {x + shift.dx, y + shift.dy};
 }
-
-namespace {
 
 void drawNotices() {
   for (const GameObj* obj = messageMng.messages; obj; obj = obj->next) {
@@ -169,7 +173,7 @@ void drawMessages() {
       drawMessageLine(message, height);
       height -= kMessageSpacing;
     }
-    // The notices last: they keep clear of the lines above as of the screen's texts.
+    // The notices last, so that they keep clear of the other lines too.
     drawNotices();
     glPopMatrix();
   }

@@ -54,9 +54,3 @@ void handleChatInput();
 void updateMessages(float dt);
 void drawMessages();
 void drawMessageLine(const MessageObj& message, float heightFraction);
-// Where a notice is printed: its baseline's start, clear of every text
-// printed since the last forgetPrintedText.
-struct NoticePlace {
-  float x, y;
-};
-NoticePlace noticePlace(const char* text);
