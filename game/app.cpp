@@ -122,13 +122,14 @@ bool saveAndStopThreads() {
 }
 
 // A hotkey can be pressed on any screen: what the display refused of it is
-// told in the message lines, which every screen shows. Told once; only the
-// settings screen keeps its notice.
+// told as a notice among the message lines, which every screen shows, placed
+// where it covers none of the screen's texts. Told once; only the settings
+// screen keeps its notice.
 void tellHotkeyFallback() {
   const char* const text = videoFallbackText();
   if (!text) return;
   std::lock_guard<WorldLock> hold(worldLock);
-  postMessage(text, kMessageLife);
+  postNotice(text, kMessageLife);
   if (gameState != GS_CONFIG) videoFallbackNotice = VF_NONE;
 }
 

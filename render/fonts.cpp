@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -21,6 +22,42 @@ const char* const kFontFile = "Data/entsani.ttf";
 namespace {
 
 constexpr int kTextBufferSize = 256;
+
+std::vector<TextBox> printed;
+
+// The ink box of the glyphs codes[0..count) from the pen at the origin.
+TextBox inkFromOrigin(const Font& font, const GLubyte* codes, size_t count) {
+  TextBox box = {0.0f, 0.0f, 0.0f, 0.0f};
+  bool inked = false;
+  float pen = 0.0f;
+  for (size_t i = 0; i < count; ++i) {
+    const Glyph& g = font.glyphs[codes[i]];
+    if (g.width > 0.0f && g.rows > 0.0f) {
+      const TextBox ink = {pen + g.left, g.offsetY, pen + g.left + g.width, g.offsetY + g.rows};
+      if (!inked) box = ink;
+      box = {std::min(box.x0, ink.x0), std::min(box.y0, ink.y0), std::max(box.x1, ink.x1), std::max(box.y1, ink.y1)};
+      inked = true;
+    }
+    pen += g.advance;
+  }
+  return box;
+}
+
+// Records where a line landed: its ink box through the x and y part of the
+// model-view the text is drawn with, moved to (x, y).
+void recordLine(const TextBox& local, const GLfloat* m, float x, float y) {
+  if (printed.size() >= kMaxPrintedBoxes || local.x1 <= local.x0) return;
+  TextBox box = {0.0f, 0.0f, 0.0f, 0.0f};
+  const float xs[2] = {local.x0, local.x1}, ys[2] = {local.y0, local.y1};
+  for (int i = 0; i < 4; ++i) {
+    const float cx = xs[i & 1], cy = ys[i >> 1];
+    const float px = x + m[0] * cx + m[4] * cy + m[12];
+    const float py = y + m[1] * cx + m[5] * cy + m[13];
+    box = i == 0 ? TextBox{px, py, px, py}
+                 : TextBox{std::min(box.x0, px), std::min(box.y0, py), std::max(box.x1, px), std::max(box.y1, py)};
+  }
+  printed.push_back(box);
+}
 
 int powerOfTwoAtLeast(int value) {
   int result = 1;
@@ -182,6 +219,18 @@ void pushScreenProjection() {
   glMatrixMode(GL_MODELVIEW);
 }
 
+TextBox lineInkBox(const Font& font, float x, float y, const char* text) {
+  const char* end = text;
+  while (*end && *end != '\n') ++end;
+  GLubyte line[kTextBufferSize];
+  const TextBox ink = inkFromOrigin(font, line, drawableBytes(text, std::min(end, text + kTextBufferSize - 1), line));
+  return {x + ink.x0, y + ink.y0, x + ink.x1, y + ink.y1};
+}
+
+const std::vector<TextBox>& printedBoxes() { return printed; }
+
+void forgetPrintedText() { printed.clear(); }
+
 float firstLineWidth(const Font& font, const char* text) {
   float width = 0.0f;
   for (const char* p = text; *p && *p != '\n'; ++p) {
@@ -222,6 +271,7 @@ void printText(const Font& font, float x, float y, const char* format, ...) {
     glMultMatrixf(modelview);
     const size_t count = drawableBytes(start, end, line);
     if (count) glCallLists(static_cast<GLsizei>(count), GL_UNSIGNED_BYTE, line);
+    recordLine(inkFromOrigin(font, line, count), modelview, x, y - spacing * static_cast<float>(k));
     glPopMatrix();
     if (*end != '\n') break;
     start = end + 1;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 constexpr int kFontCodes = 128;
 // printText centres its text when x is above this (callers pass kCentred).
@@ -56,6 +57,19 @@ void pushScreenProjection();
 
 // The pixel width of the first line of `text` in `font`, as centring measures it.
 float firstLineWidth(const Font& font, const char* text);
+
+// The box a line's ink covers, in window pixels, y upward.
+struct TextBox {
+  float x0, y0, x1, y1;
+};
+// The ink box of `text`'s first line printed with its baseline starting at (x, y).
+TextBox lineInkBox(const Font& font, float x, float y, const char* text);
+// The ink boxes of the lines printed since forgetPrintedText, so that a line
+// drawn last can find room that no other text takes. Only the first
+// kMaxPrintedBoxes are kept.
+constexpr size_t kMaxPrintedBoxes = 1024;
+const std::vector<TextBox>& printedBoxes();
+void forgetPrintedText();
 
 // Prints printf-formatted text in window pixels, y upward from the bottom of
 // the window; x above kCentreThreshold centres the first line and starts every

@@ -152,6 +152,45 @@ float toScreenY(float v) { return std::floor(static_cast<float>(windowHeight) * 
 
 namespace {
 
+// The vertical shifts that would bring `line` within `gap` of `box`: an open
+// interval, empty when the two lie apart across.
+struct Blocked {
+  float from, to;
+};
+
+bool clearAt(float dy, const std::vector<Blocked>& blocked) {
+  for (const Blocked& b : blocked)
+    if (dy > b.from && dy < b.to) return false;
+  return true;
+}
+
+}  // namespace
+
+LineShift placeClearOfText(const TextBox& line, const std::vector<TextBox>& taken, float gap) {
+  const float width = static_cast<float>(windowWidth), height = static_cast<float>(windowHeight);
+  const float dx = std::max(std::min(0.0f, width - line.x1), -line.x0);
+  std::vector<Blocked> blocked;
+  for (const TextBox& box : taken) {
+    if (box.x0 - gap >= line.x1 + dx || box.x1 + gap <= line.x0 + dx) continue;
+    blocked.push_back({box.y0 - gap - line.y1, box.y1 + gap - line.y0});
+  }
+  // The free shifts nearest 0 are 0 itself or an end of a blocked stretch.
+  std::vector<float> candidates = {0.0f, -line.y0, height - line.y1};
+  for (const Blocked& b : blocked) {
+    candidates.push_back(std::ceil(b.to));
+    candidates.push_back(std::floor(b.from));
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+  for (const float dy : candidates) {
+    if (line.y0 + dy < 0.0f || line.y1 + dy > height) continue;
+    if (clearAt(dy, blocked)) return {dx, dy};
+  }
+  return {dx, 0.0f};
+}
+
+namespace {
+
 // Fully lit white, added over what is drawn.
 void beginGlow() {
   const GLfloat white[] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -1,8 +1,10 @@
 // Screen layout, panels, the camera and the lights.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "core/pose.h"
+#include "render/fonts.h"
 
 // The camera, driven by cutscene tracks; only the backdrop and the clouds apply it.
 extern Pose cameraPose;
@@ -45,6 +47,15 @@ bool windowNarrowerThanFourByThree();
 // The rows the fonts are sized for: the window's height, or the height of a
 // 4:3 area as wide as a narrower window (960 at 1280x1024).
 int32_t textRows();
+// Where a line whose ink would cover `line` goes so that it covers no text:
+// the shift, (0, 0) when it covers none where it is. It keeps `gap` pixels
+// from every box of `taken` and stays inside the window: moved left as far
+// as it runs past the right edge, then up or down as little as frees it.
+// Where no height is free it stays at its own.
+struct LineShift {
+  float dx, dy;
+};
+LineShift placeClearOfText(const TextBox& line, const std::vector<TextBox>& taken, float gap);
 // A registered mesh drawn fully lit white (the hit flash).
 void drawMeshGlowing(int32_t slot, float scale);
 // A display list (a low-detail model) drawn the same way.

@@ -83,6 +83,11 @@ void postMessage(const char* text, float duration) {
   requestSound(SND_MENU_BLIP);
 }
 
+void postNotice(const char* text, float duration) {
+  postMessage(text, duration);
+  static_cast<MessageObj*>(messageMng.messages)->notice = true;
+}
+
 int messageCount() {
   int count = 0;
   for (const GameObj* obj = messageMng.messages; obj; obj = obj->next) ++count;
@@ -128,20 +133,50 @@ void drawMessageLine(const MessageObj& message, float heightFraction) {
   printText(smallFont, toScreenX(kLineX), toScreenY(heightFraction), "%s", message.text.c_str());
 }
 
+namespace {
+
+// Where a notice is printed: its baseline's start, clear of every text
+// printed so far this frame, with about a space's width of room around it.
+struct NoticePlace {
+  float x, y;
+};
+NoticePlace noticePlace(const char* text) {
+  const float x = toScreenX(kLineX), y = toScreenY(kFirstMessageY);
+  const LineShift shift = placeClearOfText(lineInkBox(smallFont, x, y, text), printedBoxes(), smallFont.height / 3.0f);
+  return {x + shift.dx, y + shift.dy};
+}
+
+void drawNotices() {
+  for (const GameObj* obj = messageMng.messages; obj; obj = obj->next) {
+    const MessageObj& message = *static_cast<const MessageObj*>(obj);
+    if (obj->alive == 0 || !message.notice) continue;
+    const NoticePlace place = noticePlace(message.text.c_str());
+    printText(smallFont, place.x, place.y, "%s", message.text.c_str());
+  }
+}
+
+}  // namespace
+
 void drawMessages() {
   if (messageMng.typing) {
     glColor4ub(255, 255, 255, 255);
     printText(smallFont, toScreenX(kLineX), toScreenY(kInputLineY), "%s_", messageMng.input.c_str());
   }
-  if (!messageMng.messages) return;
-  glColor4ub(255, 255, 0, 255);
-  glPushMatrix();
-  glTranslatef(0.0f, 0.0f, -1.0f);
-  float height = kFirstMessageY;
-  for (const GameObj* obj = messageMng.messages; obj; obj = obj->next) {
-    if (obj->alive == 0) continue;
-    drawMessageLine(*static_cast<const MessageObj*>(obj), height);
-    height -= kMessageSpacing;
+  if (messageMng.messages) {
+    glColor4ub(255, 255, 0, 255);
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, -1.0f);
+    float height = kFirstMessageY;
+    for (const GameObj* obj = messageMng.messages; obj; obj = obj->next) {
+      const MessageObj& message = *static_cast<const MessageObj*>(obj);
+      if (obj->alive == 0 || message.notice) continue;
+      drawMessageLine(message, height);
+      height -= kMessageSpacing;
+    }
+    // The notices last, so that they keep clear of the other lines too.
+    drawNotices();
+    glPopMatrix();
   }
-  glPopMatrix();
+  // The last text of the frame: the next frame's texts are recorded afresh.
+  forgetPrintedText();
 }

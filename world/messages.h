@@ -20,6 +20,7 @@ class MessageObj : public GameObj {
 
   float life = 0.0f;  // frame units left
   std::string text;
+  bool notice = false;  // drawn after the other lines, where it covers no text
 };
 
 // Holds the message list and the chat line's state.
@@ -41,6 +42,10 @@ void initMessageMng();
 // Shows a line for `duration` frame units (callers pass kMessageLife) and
 // blips. Any thread holding worldLock may call it.
 void postMessage(const char* text, float duration);
+// The same for a notice the player must be able to read on whatever screen
+// it comes: it keeps to the first line's place while that covers no text,
+// and moves up or down as little as it takes where it would.
+void postNotice(const char* text, float duration);
 int messageCount();
 // The character a chat key types, or 0 for a key the line does not take.
 char chatCharacter(int virtualKey, bool shift);

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/system/sys_session.h"
 
@@ -14,6 +16,9 @@ bool windowFullscreen = false;
 bool altTabRegistered = false;
 bool cursorShown = true;
 bool hangUpDelivered = false;
+// The desktop's usable area a windowed window is kept within, once shown.
+bool keepWithinArea = false;
+SDL_Rect usableArea = {0, 0, 0, 0};
 
 constexpr int kHotkeyAltEnter = 123;
 constexpr int kHotkeyAltTab = 124;
@@ -43,6 +48,29 @@ bool findDisplayMode(int width, int height, SDL_DisplayMode& found) {
     }
   }
   return false;
+}
+
+// The part of the desktop a window may take (less the panels the window
+// manager keeps free); false for a video driver that draws to no screen.
+bool findUsableArea(SDL_Rect& area) {
+  const char* const driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
+  return SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0;
+}
+
+// The window's decorations are known once the window manager has framed it:
+// a window whose frame does not fit the usable area is made small enough.
+void fitShownWindowToArea() {
+  SDL_PumpEvents();
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const int fitWidth = std::min(width, usableArea.w - left - right);
+  const int fitHeight = std::min(height, usableArea.h - top - bottom);
+  if ((fitWidth == width && fitHeight == height) || fitWidth <= 0 || fitHeight <= 0) return;
+  SDL_SetWindowSize(window, fitWidth, fitHeight);
+  SDL_SetWindowPosition(window, usableArea.x + left, usableArea.y + top);
 }
 
 bool altHeld(Uint16 mod) { return (mod & KMOD_ALT) != 0; }
@@ -183,7 +211,17 @@ SysWindowResult sysCreateWindow(const char* title, int width, int height, bool f
   setGlAttributes(format);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
-  window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+  // A window larger than the desktop's usable area is asked for at a size
+  // that fits it, at its top left; the caller takes the size it really has.
+  int x = 0, y = 0;
+  keepWithinArea = !fullscreen && findUsableArea(usableArea);
+  if (keepWithinArea && (width > usableArea.w || height > usableArea.h)) {
+    width = std::min(width, usableArea.w);
+    height = std::min(height, usableArea.h);
+    x = usableArea.x;
+    y = usableArea.y;
+  }
+  window = SDL_CreateWindow(title, x, y, width, height, flags);
   if (!window) {
     std::fprintf(stderr, "nyxarion2: window creation failed: %s\n", SDL_GetError());
     return format.samples > 1 ? SWR_FORMAT_FAILED : SWR_WINDOW_FAILED;
@@ -211,6 +249,7 @@ void sysShowWindow() {
   if (!window) return;
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);
+  if (keepWithinArea) fitShownWindowToArea();
 }
 
 void sysDrawableSize(int& width, int& height) {
@@ -237,6 +276,7 @@ bool sysDestroyWindow() {
   SDL_DestroyWindow(window);
   window = nullptr;
   windowFullscreen = false;
+  keepWithinArea = false;
   return true;
 }
 

@@ -54,9 +54,13 @@ enum SysWindowResult {
 bool sysStartVideo();
 // True when the display offers exactly width x height as a fullscreen mode.
 bool sysFullscreenModeAvailable(int width, int height);
-// Creates the window, hidden, and a current GL context for it.
+// Creates the window, hidden, and a current GL context for it. A windowed
+// window is kept within the desktop's usable area: one that would not fit is
+// made smaller (sysDrawableSize tells the size it got).
 SysWindowResult sysCreateWindow(const char* title, int width, int height, bool fullscreen,
                                 const SysPixelFormat& format);
+// Shows the window; a windowed one whose frame then runs past the usable
+// area is made small enough to fit.
 void sysShowWindow();
 // The size in pixels of the window's drawing area as the display has it now:
 // a window manager may keep a window smaller than it was asked to be.

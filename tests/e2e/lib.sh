@@ -201,12 +201,14 @@ lint_levels() {
     fail "the test's levels do not lint: $(cat "$WORK/lint.log")"
 }
 
-# Xvfb picks a free display itself; jwm makes fullscreen and polite closes real.
-# The keyboard repeats a held key only after a minute, so a press held long on
-# a loaded machine (see hold) is still one press.
+# start_display [SIZE=1024x768]: Xvfb picks a free display itself; jwm makes
+# fullscreen and polite closes real, and keeps its tray (25 lines) at the
+# bottom. The keyboard repeats a held key only after a minute, so a press held
+# long on a loaded machine (see hold) is still one press.
 start_display() {
-  local fifo="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 60000 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
+  local fifo="$WORK/display" size=${1:-1024x768}
+  rm -f "$fifo" "$FRAME_FILE"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -ardelay 60000 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$fifo" ] && break
@@ -223,6 +225,18 @@ start_display() {
     sleep 0.1
   done
   [ -s "$FRAME_FILE" ] || fail "the frame counter did not start: $(cat "$WORK/frames.log")"
+}
+
+# Ends the display and its helpers (the game has ended), for a display of
+# another size.
+stop_display() {
+  local pid
+  for pid in "$COUNTER_PID" "$WM_PID" "$XVFB_PID"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  COUNTER_PID="" WM_PID="" XVFB_PID=""
 }
 
 # Writes the settings file from its arguments, one line each, with CR LF ends.
@@ -315,6 +329,27 @@ wait_new_window() {
 
 window_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
+
+# The window's drawing area on the screen: X Y WIDTH HEIGHT.
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# The window with its frame lies within the part of the desktop the window
+# manager leaves windows (the screen less its tray); else says where it is.
+window_within_work_area() {
+  local x y w h left right top bottom ax ay aw ah
+  read -r x y w h < <(window_geometry "$1")
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | tr -dc '0-9 ' | awk '{print $1, $2, $3, $4}')
+  read -r ax ay aw ah < <(xprop -root _NET_WORKAREA | tr -dc '0-9 ' | awk '{print $1, $2, $3, $4}')
+  if [ $((x - ${left:-0})) -ge "$ax" ] && [ $((y - ${top:-0})) -ge "$ay" ] &&
+    [ $((x + w + ${right:-0})) -le $((ax + aw)) ] && [ $((y + h + ${bottom:-0})) -le $((ay + ah)) ]; then
+    return 0
+  fi
+  echo "the window ${w}x${h} at $x,$y (frame $left $right $top $bottom) is not within the work area ${aw}x${ah} at $ax,$ay"
+  return 1
 }
 
 # Politely closes the window, as its close button does.

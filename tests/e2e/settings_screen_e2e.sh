@@ -12,12 +12,16 @@ set_setting_line 5 "AASamples=16"
 
 start_game
 win=$(wait_window) || fail "no window"
+# 1024x768 windowed does not fit the 1024x768 desktop with its frame and tray:
+# the window is made smaller, and it keeps that size until Apply.
+settle
+first_size=$(window_size "$win")
 to_settings_screen
 wait_text 'antialiasing: 16x' 10 || fail "the settings screen does not show the file's 16 samples"
 
 hold Left 1                        # Resolution: 1024x768 -> 800x600, pending
 wait_text 'resolution: 800x600' 10 || fail "Left did not step the resolution"
-[ "$(window_size "$win")" = "1024x768" ] || fail "the window changed before Apply"
+[ "$(window_size "$win")" = "$first_size" ] || fail "the window changed before Apply"
 hold Up 1                          # Back
 hold Up 1                          # Apply Video Changes
 hold Return 1

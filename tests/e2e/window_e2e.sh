@@ -2,7 +2,7 @@
 # The window opens as the settings say, Alt+Enter re-creates it in the other
 # mode (or says on screen that the display lacks it), and closing it saves
 # that mode and ends the program with status 0. A window larger than the
-# desktop gets a picture that fits it.
+# desktop is made to fit it, and gets a picture that fits the window.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
@@ -53,22 +53,43 @@ wait_new_window "$win" >/dev/null || fail "Alt+Enter did not re-create the windo
 quit_cleanly
 [ "$(settings_line 3)" = "Fullscreen=No" ] || fail "after Alt+Enter from fullscreen saved $(settings_line 3)"
 
-# A windowed size larger than the 1024x768 desktop: the window manager keeps
-# the window at the desktop's size, and the picture fits the window there is.
-# The top of the 1152x864 picture would be lost with the "(Demo Version)" at
-# the top of the title and the frame-rate counter (F1) at the top right; the
-# logo stands where it stands on a 1024x768 screen. The size chosen is kept.
+# A windowed size larger than the 1024x768 desktop: the window is made small
+# enough that it lies, with its frame, within the desktop less the tray, and
+# the picture fits the window there is. The top of the 1152x864 picture would
+# be lost with the "(Demo Version)" at the top of the title and the frame-rate
+# counter (F1) at the top right; the logo stands where it stands on a
+# 1024x768 screen. The size chosen is kept, and standard error says so.
 # The orange line reads from its own colour over the plain sky of no clouds.
 light_settings
 set_setting_line 1 "Resolution=1152x864"
 set_setting_line 3 "Fullscreen=No"
 start_game
 win=$(wait_window) || fail "no window"
-[ "$(window_size "$win")" = "1024x768" ] || fail "the window manager left the window at $(window_size "$win")"
+settle
+where=$(window_within_work_area "$win") || fail "$where"
+read -r x y w h < <(window_geometry "$win")
 wait_logo 1 30 || fail "no logo in the middle of the title"
-OCR_COLOURS='rgb(255,128,0)' wait_text 'demo version' 20 1024x60+0+0 || fail "no (Demo Version) at the top of the title"
+OCR_COLOURS='rgb(255,128,0)' wait_text 'demo version' 20 "${w}x60+$x+$y" || fail "no (Demo Version) at the top of the title"
 hold F1
-wait_text 'fps: *[0-9]' 20 324x70+700+30 || fail "no frame-rate counter at the top right"
+wait_text 'fps: *[0-9]' 20 "324x70+$((x + w - 324))+$((y + 30))" || fail "no frame-rate counter at the top right"
 quit_cleanly
 [ "$(settings_line 1)" = "Resolution=1152x864" ] || fail "saved $(settings_line 1)"
+grep -q "not the 1152x864 asked for" "$GAME_LOG" || fail "no line on standard error about the smaller window"
+
+# Taller than the desktop but not wider, which the window manager leaves as it
+# is: 1600x1200 windowed on a 1920x1080 desktop is made small enough too, and
+# the bottom of its picture, the title's footer, is on the screen.
+stop_display
+start_display 1920x1080
+set_setting_line 1 "Resolution=1600x1200"
+start_game
+win=$(wait_window) || fail "no window on the 1920x1080 desktop"
+settle
+where=$(window_within_work_area "$win") || fail "$where"
+read -r x y w h < <(window_geometry "$win")
+[ "$w" = 1600 ] || fail "the window that fits the desktop's width is $w wide"
+wait_text 'developed by' 20 "400x110+$((x + w - 400))+$((y + h - 110))" || fail "no footer at the bottom of the title"
+quit_cleanly
+[ "$(settings_line 1)" = "Resolution=1600x1200" ] || fail "saved $(settings_line 1)"
+grep -q "not the 1600x1200 asked for" "$GAME_LOG" || fail "no line on standard error about the smaller window"
 echo "window: ok"

@@ -66,3 +66,39 @@ TEST(Layout, ScreenYIsAFractionOfTheHeight) {
 }
 
 }  // namespace
+
+// A line placed clear of the texts already printed: where it is while it
+// covers none, else as near as it can be with `gap` pixels around it, inside
+// the window.
+TEST(Layout, ALineMovesAsLittleAsFreesItFromTheOtherTexts) {
+  setWindow(1024, 768, 2);
+  const TextBox line = {50.0f, 640.0f, 900.0f, 660.0f};
+  struct Case {
+    const char* what;
+    std::vector<TextBox> taken;
+    float dx, dy;
+  };
+  const Case cases[] = {
+      {"nothing printed", {}, 0.0f, 0.0f},
+      {"text beside it, a gap away", {{905.0f, 600.0f, 1000.0f, 700.0f}}, 0.0f, 0.0f},
+      {"text above and below, a gap away", {{0.0f, 665.0f, 1024.0f, 700.0f}, {0.0f, 600.0f, 1024.0f, 635.0f}}, 0.0f,
+       0.0f},
+      // The heading under it reaches 5 pixels into it: up is nearer than down.
+      {"a heading just under it", {{300.0f, 610.0f, 700.0f, 645.0f}}, 0.0f, 10.0f},
+      {"a heading just over it", {{300.0f, 655.0f, 700.0f, 690.0f}}, 0.0f, -10.0f},
+      // Up would take it past the top, and the line under it is too near: it goes under both.
+      {"texts up to the top", {{0.0f, 650.0f, 1024.0f, 768.0f}, {0.0f, 600.0f, 1024.0f, 630.0f}}, 0.0f, -65.0f},
+      {"every height taken", {{0.0f, 0.0f, 1024.0f, 768.0f}}, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    const LineShift shift = placeClearOfText(line, c.taken, 5.0f);
+    EXPECT_EQ(shift.dx, c.dx) << c.what;
+    EXPECT_EQ(shift.dy, c.dy) << c.what;
+  }
+  // A line longer than the window's width from where it starts moves left as
+  // far as it runs past the edge, and no further than the left edge.
+  setWindow(800, 600, 1);
+  EXPECT_EQ(placeClearOfText({100.0f, 300.0f, 850.0f, 320.0f}, {}, 5.0f).dx, -50.0f);
+  EXPECT_EQ(placeClearOfText({50.0f, 300.0f, 1000.0f, 320.0f}, {}, 5.0f).dx, -50.0f);
+  setWindow(1024, 768, 2);
+}
