@@ -134,6 +134,7 @@ bool runFrame() {
   {
     std::lock_guard<WorldLock> hold(worldLock);
     showFailedSaves();
+    takeSavedHighScores();
     updateFrame();
   }
   {

@@ -37,3 +37,18 @@ std::string sysReplacementName(const char* path);
 // any of this process's own number (of an earlier process that had it). Run
 // at start-up, before this process saves anything.
 void sysRemoveStaleReplacements(const char* path);
+
+// Keeps other processes out of one save of a file that is read, merged with
+// what this process holds and written back: a second process asking for it
+// waits until the first has renamed its file into place. The lock is on the
+// folder where the file lives (after its links, as sysReplaceFile follows
+// them), not on a lock file of its own: a folder is there as long as its file
+// is, leaves no name behind in it and cannot be turned elsewhere by a link
+// planted in its place. The system lets it go when its process ends, however.
+struct SysSaveLock;
+// Waits at most `waitMs` for a process holding it. Null, with `reason` a
+// short text for a message, when it cannot be had: the file system keeps no
+// such locks, or it was not let go in time.
+SysSaveLock* sysLockForSave(const char* path, int waitMs, std::string& reason);
+// Lets it go; null is nothing to let go.
+void sysUnlockSave(SysSaveLock* lock);
