@@ -60,7 +60,7 @@ struct ScoreState {
 std::mutex savedMutex;
 std::shared_ptr<const ScoreState> savedState;
 
-// A score file the game writes is a tenth of this; a file far longer is not
+// A score file the game writes is at most 11 KiB; a file far longer is not
 // one, and the reading stops here, as the settings' does.
 constexpr size_t kMaxReadBytes = 64 * 1024;
 // A save waits this long for another copy's save of the file to end: on a

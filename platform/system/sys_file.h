@@ -40,11 +40,12 @@ void sysRemoveStaleReplacements(const char* path);
 
 // Keeps other processes out of one save of a file that is read, merged with
 // what this process holds and written back: a second process asking for it
-// waits until the first has renamed its file into place. The lock is on the
-// folder where the file lives (after its links, as sysReplaceFile follows
-// them), not on a lock file of its own: a folder is there as long as its file
-// is, leaves no name behind in it and cannot be turned elsewhere by a link
-// planted in its place. The system lets it go when its process ends, however.
+// waits until the first has renamed its file into place. The lock (an
+// advisory one, which only the game's own saves ask for) is on the folder
+// where the file lives, after its links as sysReplaceFile follows them, not
+// on a lock file of its own: a folder leaves no name behind among the
+// player's files, and no link planted in the place of a lock file can turn it
+// elsewhere. The system lets it go when its process ends, however it ends.
 struct SysSaveLock;
 // Waits at most `waitMs` for a process holding it. Null, with `reason` a
 // short text for a message, when it cannot be had: the file system keeps no
