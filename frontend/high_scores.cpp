@@ -158,10 +158,10 @@ struct ScoreFileRead {
   bool whole[kScoreCategories] = {};  // all ten rows read and sound, and the reading in step
   int dropped = 0;                    // rows with a value out of range, set aside
   int firstDroppedLine = 0;
-  int stoppedLine = 0;  // where the reading stopped early; 0 when it did not
-  bool stoppedAtEnd = false;  // there the file ends (else it holds something not a number)
-  int leftOverLine = 0;  // where something follows the last table; 0 when nothing does
-  bool tooLong = false;  // it goes on past kMaxReadBytes, which are all that is read
+  int stoppedLine = 0;                // where the reading stopped early; 0 when it did not
+  bool stoppedAtEnd = false;          // there the file ends (else it holds something not a number)
+  int leftOverLine = 0;               // where something follows the last table; 0 when nothing does
+  bool tooLong = false;               // it goes on past kMaxReadBytes, which are all that is read
 
   bool damaged() const { return dropped > 0 || stoppedLine > 0 || leftOverLine > 0 || tooLong; }
   HiScoreLoad outcome() const {

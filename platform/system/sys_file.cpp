@@ -212,7 +212,8 @@ bool lockWithin(int fd, int waitMs, std::string& reason) {
       return false;
     }
     if (monotonicMs() >= deadline) {
-      reason = "another process held it for " + std::to_string(waitMs / 1000) + " s";
+      reason = "another process held it for " +
+               (waitMs % 1000 == 0 ? std::to_string(waitMs / 1000) + " s" : std::to_string(waitMs) + " ms");
       return false;
     }
     timespec pause = {0, kLockPollNs};

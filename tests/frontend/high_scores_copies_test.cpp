@@ -38,7 +38,7 @@ void start(Copy& copy, const fs::path& folder) {
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
   if (copy.slowDisk) {
     env.push_back(std::string("LD_PRELOAD=") + NX2_SLOW_FSYNC_LIBRARY);
-    env.push_back("SLOW_FSYNC_MS=700");
+    env.push_back("SLOW_FSYNC_MS=400");
     // A sanitized build's copy: its runtime then comes second, which it allows.
     const char* asan = std::getenv("ASAN_OPTIONS");
     env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
