@@ -1,14 +1,17 @@
 #include "frontend/high_scores.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "core/clamp.h"
 #include "platform/save_writer.h"
@@ -41,6 +44,34 @@ struct OthersRows {
   int count = 0;
 };
 OthersRows lastRead[kScoreCategories];
+// A row was placed since the last save was asked for: its initials entry may
+// be under way, typing into its place, so no save's merge moves the rows yet.
+bool rowPlacedSinceSave = false;
+
+// What a save merges with the file, taken from the tables in play when it is
+// asked for, and what it leaves once merged and written.
+struct ScoreState {
+  HiScoreTable tables[kScoreCategories];
+  bool entered[kScoreCategories][kHiScoreRows];
+  OthersRows known[kScoreCategories];
+};
+// The newest save's tables as the writer merged them, until the main thread
+// takes them (takeSavedHighScores).
+std::mutex savedMutex;
+std::shared_ptr<const ScoreState> savedState;
+
+// A score file the game writes is at most 11 KiB; a file far longer is not
+// one, and the reading stops here, as the settings' does.
+constexpr size_t kMaxReadBytes = 64 * 1024;
+// A save waits this long for another copy's save of the file to end: on a
+// disk that takes seconds a flush, a save of two files takes several, and a
+// copy that hangs holding the lock must not stop ours for good.
+constexpr int kLockWaitMs = 10000;
+std::atomic<bool> toldUnlocked{false};
+// The damaged file last named on standard error, so that each is named once.
+std::mutex damageMutex;
+std::string toldDamaged;
+
 // Far past any stage a run reaches: this edition ends a run at its first
 // clear screen, and even without that a stage takes 40 kills.
 constexpr int32_t kMaxStage = 9999;
@@ -100,10 +131,10 @@ HiScoreEntry defaultEntry() {
   return {0, {kDefaultInitials[0], kDefaultInitials[1], kDefaultInitials[2]}, kDefaultShipClass, kDefaultStage};
 }
 
-void writeTables(std::ostream& out) {
+void writeTables(std::ostream& out, const HiScoreTable* tables) {
   for (int table = 0; table < kScoreCategories; ++table) {
     if (table == kUnsavedCategory) continue;
-    for (const HiScoreEntry& e : highScores[table].entries)
+    for (const HiScoreEntry& e : tables[table].entries)
       out << e.letters[0] << ' ' << e.letters[1] << ' ' << e.letters[2] << ' ' << e.score << ' '
           << e.shipClass << ' ' << e.stage << "\r\n";
     out << "\r\n";
@@ -122,28 +153,116 @@ void fillDefaultTables(HiScoreTable* tables) {
   }
 }
 
+// What reading a score file found beside its rows: where it is damaged.
+struct ScoreFileRead {
+  bool whole[kScoreCategories] = {};  // all ten rows read and sound, and the reading in step
+  int dropped = 0;                    // rows with a value out of range, set aside
+  int firstDroppedLine = 0;
+  int stoppedLine = 0;                // where the reading stopped early; 0 when it did not
+  bool stoppedAtEnd = false;          // there the file ends (else it holds something not a number)
+  int leftOverLine = 0;               // where something follows the last table; 0 when nothing does
+  bool tooLong = false;               // it goes on past kMaxReadBytes, which are all that is read
+
+  bool damaged() const { return dropped > 0 || stoppedLine > 0 || leftOverLine > 0 || tooLong; }
+  HiScoreLoad outcome() const {
+    if (stoppedLine > 0) return HL_PARTIAL;
+    if (dropped > 0) return HL_UNSOUND_ROWS;
+    return damaged() ? HL_LEFT_OVER : HL_COMPLETE;
+  }
+};
+
+int lineAt(const std::string& text, size_t at) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+size_t skipSpace(const std::string& text, size_t at) {
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
 // Fills the tables (all but the unsaved one) from the file's text.
-HiScoreLoad readTables(const std::string& text, HiScoreTable* tables) {
+void readTables(const std::string& text, HiScoreTable* tables, ScoreFileRead& found) {
   size_t at = 0;
-  bool stopped = false, dropped = false;
   for (int table = 0; table < kScoreCategories; ++table) {
     if (table == kUnsavedCategory) continue;
     // A table keeps its sound rows in their order; the default rows fill the
     // places of the rows dropped or never read, at its end.
     HiScoreEntry* const rows = tables[table].entries;
     int kept = 0;
-    for (int i = 0; i < kHiScoreRows && !stopped; ++i) {
+    for (int i = 0; i < kHiScoreRows && found.stoppedLine == 0; ++i) {
       HiScoreEntry entry{};
+      const size_t rowStart = skipSpace(text, at);
       switch (readEntry(text, at, entry)) {
         case ER_SOUND: rows[kept++] = entry; break;
-        case ER_UNSOUND: dropped = true; break;
-        case ER_STOPPED: stopped = true; break;
+        case ER_UNSOUND:
+          if (found.dropped++ == 0) found.firstDroppedLine = lineAt(text, rowStart);
+          break;
+        case ER_STOPPED:
+          found.stoppedLine = lineAt(text, at);
+          found.stoppedAtEnd = at >= text.size();
+          break;
       }
     }
+    found.whole[table] = kept == kHiScoreRows;
     while (kept < kHiScoreRows) rows[kept++] = defaultEntry();
   }
-  if (stopped) return HL_PARTIAL;
-  return dropped ? HL_UNSOUND_ROWS : HL_COMPLETE;
+  if (found.stoppedLine > 0) return;
+  at = skipSpace(text, at);
+  // Numbers are told apart by whitespace only: a row with a number too many
+  // shifts every row after it, and the file then goes on past its last
+  // table. Where that began cannot be told, so no table is sure.
+  if (at < text.size()) found.leftOverLine = lineAt(text, at);
+  if (found.leftOverLine > 0 || found.tooLong) std::fill(std::begin(found.whole), std::end(found.whole), false);
+}
+
+// Reads the score file as far as the game ever reads one.
+SysFileRead readScoreFile(const char* path, std::string& text, std::string& reason, bool& tooLong) {
+  // One byte past the limit tells the reader the file goes on.
+  const SysFileRead read = sysReadFile(path, text, reason, kMaxReadBytes + 1);
+  tooLong = text.size() > kMaxReadBytes;
+  return read;
+}
+
+std::string rowsText(int count) { return std::to_string(count) + (count == 1 ? " row" : " rows"); }
+
+// What was set aside, as standard error says it.
+std::string damageFindings(const ScoreFileRead& found) {
+  std::string text;
+  auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+  if (found.dropped > 0)
+    add(rowsText(found.dropped) + " with a value out of range set aside (the first at line " +
+        std::to_string(found.firstDroppedLine) + ")");
+  if (found.stoppedLine > 0)
+    add("the reading stops at line " + std::to_string(found.stoppedLine) +
+        (found.stoppedAtEnd ? (found.tooLong ? ", past the " + std::to_string(kMaxReadBytes) + " bytes it reads"
+                                             : ", where the file ends")
+                            : ", at something that is not a number"));
+  if (found.leftOverLine > 0)
+    add("something follows the last table at line " + std::to_string(found.leftOverLine) +
+        " (a row with a number too many shifts every row after it)");
+  else if (found.tooLong && found.stoppedLine == 0)
+    add("it goes on past the " + std::to_string(kMaxReadBytes) + " bytes the game reads");
+  return text;
+}
+
+// Names a damaged file on standard error, once for the same bytes: at the
+// load, and at a save that finds it damaged anew. A file found sound
+// forgets the last one told.
+void tellDamage(const char* path, const std::string& bytes, const ScoreFileRead& found, bool atSave) {
+  std::lock_guard<std::mutex> hold(damageMutex);
+  if (!found.damaged()) {
+    toldDamaged.clear();
+    return;
+  }
+  if (bytes == toldDamaged) return;
+  toldDamaged = bytes;
+  const std::string kept = std::string(path) + kDamagedCopySuffix;
+  const bool lost = found.dropped > 0 || found.stoppedLine > 0;
+  const std::string then =
+      atSave ? "the tables it does not hold whole keep the rows in play, and it is kept as " + kept
+             : std::string(lost ? "the default rows stand in for what is set aside, and " : "") +
+                   "the next save keeps it as " + kept;
+  std::fprintf(stderr, "nyxarion2: %s is damaged: %s; %s\n", path, damageFindings(found).c_str(), then.c_str());
 }
 
 // The first row a score beats, strictly, as at the entry; -1 when none. A
@@ -166,18 +285,19 @@ void insertRow(HiScoreEntry* rows, bool* entered, int place, const HiScoreEntry&
 }
 
 // Takes the table as the file holds it now, with this session's rows put
-// in, and what the file holds of others' rows.
-void mergeTable(int table, const HiScoreTable& onDisk) {
+// in, and what the file holds of others' rows. `rows` and `entered` are the
+// table in play; `known` is what the file held of others' rows at the last
+// read, and becomes what it holds now.
+void mergeTable(HiScoreEntry* rows, bool* entered, OthersRows& known, const HiScoreEntry* onDisk) {
   HiScoreEntry merged[kHiScoreRows];
   bool mergedEntered[kHiScoreRows] = {};
-  std::copy(std::begin(onDisk.entries), std::end(onDisk.entries), merged);
+  std::copy(onDisk, onDisk + kHiScoreRows, merged);
   // The rows the file has gained since it was last read, each matched once.
   bool gained[kHiScoreRows];
   std::fill(std::begin(gained), std::end(gained), true);
-  const OthersRows& before = lastRead[table];
-  for (int k = 0; k < before.count; ++k)
+  for (int k = 0; k < known.count; ++k)
     for (int j = 0; j < kHiScoreRows; ++j)
-      if (gained[j] && sameRow(merged[j], before.rows[k])) {
+      if (gained[j] && sameRow(merged[j], known.rows[k])) {
         gained[j] = false;
         break;
       }
@@ -188,8 +308,8 @@ void mergeTable(int table, const HiScoreTable& onDisk) {
   HiScoreEntry toPlace[kHiScoreRows];
   int placing = 0;
   for (int i = 0; i < kHiScoreRows; ++i) {
-    if (!enteredHere[table][i]) continue;
-    const HiScoreEntry& row = highScores[table].entries[i];
+    if (!entered[i]) continue;
+    const HiScoreEntry& row = rows[i];
     int there = -1;
     for (int j = 0; j < kHiScoreRows && there < 0; ++j)
       if (gained[j] && sameRow(merged[j], row)) there = j;
@@ -200,26 +320,24 @@ void mergeTable(int table, const HiScoreTable& onDisk) {
       toPlace[placing++] = row;
     }
   }
-  OthersRows& now = lastRead[table];
-  now.count = 0;
+  known.count = 0;
   for (int j = 0; j < kHiScoreRows; ++j)
-    if (!mergedEntered[j]) now.rows[now.count++] = merged[j];
+    if (!mergedEntered[j]) known.rows[known.count++] = merged[j];
   for (int k = 0; k < placing; ++k) {
     const int place = firstBeaten(merged, toPlace[k].score);
     if (place >= 0) insertRow(merged, mergedEntered, place, toPlace[k]);
   }
-  std::copy(std::begin(merged), std::end(merged), highScores[table].entries);
-  std::copy(std::begin(mergedEntered), std::end(mergedEntered), enteredHere[table]);
+  std::copy(std::begin(merged), std::end(merged), rows);
+  std::copy(std::begin(mergedEntered), std::end(mergedEntered), entered);
 }
 
 // What the file holds, none of it entered here.
-void rememberRead(const HiScoreTable* tables) {
+void rememberRead(const HiScoreTable* tables, OthersRows* known) {
   for (int table = 0; table < kScoreCategories; ++table) {
-    std::copy(std::begin(tables[table].entries), std::end(tables[table].entries), lastRead[table].rows);
-    lastRead[table].count = kHiScoreRows;
+    std::copy(std::begin(tables[table].entries), std::end(tables[table].entries), known[table].rows);
+    known[table].count = kHiScoreRows;
   }
 }
-
 
 }  // namespace
 
@@ -262,6 +380,7 @@ void drawNameLetter(int32_t code, float xFraction, float yFraction) {
 void fillDefaultHighScores() {
   fillDefaultTables(highScores);
   for (auto& table : enteredHere) std::fill(std::begin(table), std::end(table), false);
+  rowPlacedSinceSave = false;
 }
 
 int placeEnteredRow(int32_t category, float score, int32_t shipClass, int32_t stage) {
@@ -273,73 +392,153 @@ int placeEnteredRow(int32_t category, float score, int32_t shipClass, int32_t st
   const HiScoreEntry row = {truncToInt(score), {rows[place].letters[0], rows[place].letters[1], rows[place].letters[2]},
                             shipClass, stage};
   insertRow(rows, enteredHere[category], place, row);
+  rowPlacedSinceSave = true;
   return place;
 }
 
 HiScoreLoad loadHighScoresFrom(const char* path) {
   releaseSaves(path);
   fillDefaultHighScores();
+  {
+    std::lock_guard<std::mutex> hold(savedMutex);
+    savedState.reset();  // a save's tables from before are not these
+  }
   std::string text, reason;
+  bool tooLong = false;
   HiScoreLoad result = HL_MISSING;
-  switch (sysReadFile(path, text, reason)) {
+  switch (readScoreFile(path, text, reason, tooLong)) {
     case SF_MISSING: break;
     case SF_UNREADABLE:
       holdBackSaves(kHighScoresSaveName, path, reason);
       result = HL_UNREADABLE;
       break;
-    case SF_READ: result = readTables(text, highScores); break;
+    case SF_READ: {
+      ScoreFileRead found;
+      found.tooLong = tooLong;
+      readTables(text, highScores, found);
+      tellDamage(path, text, found, false);
+      result = found.outcome();
+      break;
+    }
   }
-  rememberRead(highScores);
+  rememberRead(highScores, lastRead);
   return result;
 }
 
 namespace {
 
-// What a save of the tables to `path` writes, composed now: the file as it is
-// on disk with this session's rows put in, taken as the tables in force.
-// False, saying why, when the file must not be written over.
-bool composeHighScoreSave(const char* path, std::vector<FileSave>& files) {
-  if (const char* heldReason = heldBackReason(path)) return sayHeldBack(kHighScoresSaveName, path, heldReason);
-  // The file as it is now: another copy of the game may have saved since.
+// The tables in play, for a save to merge with the file.
+std::shared_ptr<ScoreState> stateForSave() {
+  auto state = std::make_shared<ScoreState>();
+  std::copy(std::begin(highScores), std::end(highScores), state->tables);
+  std::copy(&enteredHere[0][0], &enteredHere[0][0] + kScoreCategories * kHiScoreRows, &state->entered[0][0]);
+  std::copy(std::begin(lastRead), std::end(lastRead), state->known);
+  rowPlacedSinceSave = false;
+  return state;
+}
+
+// Reads the file as it is now (another copy of the game may have saved
+// since), puts the session's rows into the tables it holds whole and writes
+// the result. A table the file does not hold whole keeps the rows in play.
+bool mergeAndWrite(const char* path, const std::shared_ptr<ScoreState>& state, std::string& failedPath) {
   std::string onDisk, reason;
-  const SysFileRead read = sysReadFile(path, onDisk, reason);
+  ScoreFileRead found;
+  const SysFileRead read = readScoreFile(path, onDisk, reason, found.tooLong);
   if (read == SF_UNREADABLE) return sayHeldBack(kHighScoresSaveName, path, reason);
-  bool damaged = false;
   if (read == SF_READ) {
     HiScoreTable tables[kScoreCategories];
-    damaged = readTables(onDisk, tables) != HL_COMPLETE;
+    readTables(onDisk, tables, found);
+    tellDamage(path, onDisk, found, true);
     for (int table = 0; table < kScoreCategories; ++table)
-      if (table != kUnsavedCategory) mergeTable(table, tables[table]);
+      if (table != kUnsavedCategory && found.whole[table])
+        mergeTable(state->tables[table].entries, state->entered[table], state->known[table], tables[table].entries);
   } else {
     // No file: the tables are written as they stand.
     HiScoreTable tables[kScoreCategories];
     fillDefaultTables(tables);
-    rememberRead(tables);
+    rememberRead(tables, state->known);
+  }
+  // Taken by the main thread even when the write fails: the rows merged in
+  // are the file's, there still.
+  {
+    std::lock_guard<std::mutex> hold(savedMutex);
+    savedState = state;
   }
   std::ostringstream text;
-  writeTables(text);
-  files.clear();
+  writeTables(text, state->tables);
   // A file that could not be read whole stays for its owner to look at: the
-  // bytes just read are written aside first (the writer stops at a failure),
-  // so that at every moment a score file is there. A second save before the
-  // first is on the disk reads the same bytes, and keeps the same copy.
-  if (damaged) files.push_back(FileSave{std::string(path) + kDamagedCopySuffix, onDisk, ""});
-  files.push_back(FileSave{path, text.str(), ""});
+  // bytes just read are written aside first (a failure stops the save), so
+  // that at every moment a score file is there. A save that fails here finds
+  // the file damaged again next time, and keeps it aside then.
+  if (found.damaged()) {
+    const std::string kept = std::string(path) + kDamagedCopySuffix;
+    if (!sysReplaceFile(kept.c_str(), onDisk)) {
+      failedPath = kept;
+      return false;
+    }
+  }
+  if (!sysReplaceFile(path, text.str())) {
+    failedPath = path;
+    return false;
+  }
   return true;
+}
+
+// One save of the tables, from the read to the rename with no other copy of
+// the game saving the file in between.
+bool writeHighScoreSave(const char* path, const std::shared_ptr<ScoreState>& state, std::string& failedPath) {
+  std::string reason;
+  SysSaveLock* const lock = sysLockForSave(path, kLockWaitMs, reason);
+  if (!lock && !toldUnlocked.exchange(true))
+    std::fprintf(stderr,
+                 "nyxarion2: the folder of %s cannot be locked for a save (%s); the high scores are saved without "
+                 "the lock, and a second copy of the game saving at that moment may lose a row\n",
+                 path, reason.c_str());
+  const bool written = mergeAndWrite(path, state, failedPath);
+  const int failure = errno;
+  sysUnlockSave(lock);
+  errno = failure;
+  return written;
 }
 
 }  // namespace
 
+void takeSavedHighScores() {
+  if (rowPlacedSinceSave) return;
+  std::shared_ptr<const ScoreState> saved;
+  {
+    std::lock_guard<std::mutex> hold(savedMutex);
+    saved.swap(savedState);
+  }
+  if (!saved) return;
+  // The same merge again, with the saved tables for the file: a row entered
+  // since the save was asked for keeps its place among them.
+  for (int table = 0; table < kScoreCategories; ++table) {
+    if (table == kUnsavedCategory) continue;
+    lastRead[table] = saved->known[table];
+    mergeTable(highScores[table].entries, enteredHere[table], lastRead[table], saved->tables[table].entries);
+  }
+}
+
 bool saveHighScoresTo(const char* path) {
-  std::vector<FileSave> files;
-  return composeHighScoreSave(path, files) && writeFilesNow(files);
+  if (const char* heldReason = heldBackReason(path)) return sayHeldBack(kHighScoresSaveName, path, heldReason);
+  std::string failedPath;
+  const bool written = writeHighScoreSave(path, stateForSave(), failedPath);
+  const int failure = errno;
+  takeSavedHighScores();
+  errno = failure;
+  return written;
 }
 
 void loadHighScores() { loadHighScoresFrom(kHighScoreFileName); }
 
 bool saveHighScores() {
-  std::vector<FileSave> files;
-  if (!composeHighScoreSave(kHighScoreFileName, files)) return false;
-  saveInBackground(kHighScoresSaveName, std::move(files));
+  if (const char* heldReason = heldBackReason(kHighScoreFileName))
+    return sayHeldBack(kHighScoresSaveName, kHighScoreFileName, heldReason);
+  std::shared_ptr<ScoreState> state = stateForSave();
+  saveInBackground(kHighScoresSaveName, [state](std::string& failedPath) {
+    return writeHighScoreSave(kHighScoreFileName, state, failedPath);
+  });
+  takeSavedHighScores();  // written already when the writer is not running
   return true;
 }

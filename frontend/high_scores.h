@@ -2,12 +2,17 @@
 #pragma once
 #include <cstdint>
 
-// Composes the tables now (with the file as it is on disk, see
-// saveHighScoresTo) and hands them to the save writer for nx2hiscores.dat; a
-// write that fails says so on standard error and in takeFailedSaves. True
-// when the save was handed over; false, with the reason on standard error,
-// when it was held back.
+// Hands a save of the tables to nx2hiscores.dat to the save writer, which
+// merges them with the file as saveHighScoresTo does, on its own thread; the
+// merged tables come back through takeSavedHighScores. A write that fails
+// says so on standard error and in takeFailedSaves. True when the save was
+// handed over; false, with the reason on standard error, when it was held
+// back.
 bool saveHighScores();
+// Takes the tables the newest save merged and wrote, when it has, putting in
+// the rows entered since it was asked for; the main thread calls it every
+// frame. Not while a row placed since the last save may still be typed into.
+void takeSavedHighScores();
 
 // The score category (0..39) of the game setup: players, mode, variant,
 // difficulty and the turbo flag.
@@ -55,28 +60,34 @@ char letterCodeDisplayChar(int32_t code);
 // Prints one letter code with normalFont at screen fractions, in the current colour.
 void drawNameLetter(int32_t code, float xFraction, float yFraction);
 
-// The outcome of reading a high-score file. A file read in part, or holding
-// rows with values the game never writes, is kept aside by the next save.
+// The outcome of reading a high-score file. A file read in part, holding
+// rows with values the game never writes or going on past its last table is
+// damaged: named on standard error, and kept aside by the next save.
 enum HiScoreLoad {
   HL_MISSING,       // no file: the defaults
   HL_COMPLETE,      // every number read, every row sound
   HL_PARTIAL,       // reading stopped early; the rows not read are the defaults
   HL_UNSOUND_ROWS,  // read whole; rows with values out of range gave way to the defaults
+  HL_LEFT_OVER,     // every row read and sound, but the file goes on past its last table
   HL_UNREADABLE,    // there, but it could not be read: the defaults, and no save writes over it
 };
 // Fills the tables from a file as loadHighScores does, and says how it went
 // (an unreadable file also on standard error). Forgets the rows entered
 // before.
 HiScoreLoad loadHighScoresFrom(const char* path);
-// Reads `path` as it is now, puts the rows entered in this session into it
-// (another copy of the game in the folder may have saved since) and takes the
-// result as the tables; then writes them, on the calling thread, through a
-// temporary file, flushed to the disk and renamed over `path`. A file that
-// cannot be read whole now is first copied to `path` + ".damaged"; `path`
-// itself is there, old or new, at every moment. False, with errno, when it
-// failed. A file that cannot be read at all (now, or at the load) is held
-// back: not written over, false, with the reason on standard error. With no
-// file, the tables are written as they stand.
+// Reads `path` as it is now, puts the rows entered in this session into the
+// tables it holds whole (another copy of the game in the folder may have
+// saved since) and takes the result as the tables; a table it does not hold
+// whole (damaged since) keeps the rows in play. Then writes them through a
+// temporary file, flushed to the disk and renamed over `path`; no other copy
+// of the game saves the file between the read and the rename (a lock on its
+// folder, which a file system without such locks, or a copy that keeps it
+// for seconds, lets this save go ahead without, saying so once). All of it
+// on the calling thread. A damaged file is first copied to `path` +
+// ".damaged"; `path` itself is there, old or new, at every moment. False,
+// with errno, when it failed. A file that cannot be read at all (now, or at
+// the load) is held back: not written over, false, with the reason on
+// standard error. With no file, the tables are written as they stand.
 bool saveHighScoresTo(const char* path);
 void loadHighScores();
 // Every table at a fresh install's rows, none of them entered here.

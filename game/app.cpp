@@ -149,6 +149,7 @@ bool runFrame() {
   {
     std::lock_guard<WorldLock> hold(worldLock);
     showFailedSaves();
+    takeSavedHighScores();
     updateFrame();
   }
   {

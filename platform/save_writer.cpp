@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <utility>
 
 #include "platform/system/sys_file.h"
@@ -19,7 +17,7 @@ namespace {
 
 struct PendingSave {
   const char* what;
-  std::vector<FileSave> files;
+  SaveWrite write;
 };
 
 // Between the threads that hand saves over and the writer.
@@ -32,10 +30,6 @@ bool stopAsked = false;
 std::vector<const char*> failedSaves;
 SysThread* writerThread = nullptr;
 
-// The copies kept aside that could not be made yet, by the file they copy.
-std::mutex owedMutex;
-std::map<std::string, std::string> owedCopies;
-
 constexpr int kWriterStopMs = 2000;
 // How long the stop waits for the disk before it says that it does.
 constexpr int kQuietWaitMs = 1000;
@@ -44,43 +38,8 @@ constexpr int kQuietWaitMs = 1000;
 // saves that consult it run on the thread that runs the game.
 std::map<std::string, std::string> heldBack;
 
-std::string copyNameFor(const FileSave& file) {
-  std::lock_guard<std::mutex> hold(owedMutex);
-  if (!file.keepOldAs.empty()) return file.keepOldAs;
-  const auto owed = owedCopies.find(file.path);
-  return owed == owedCopies.end() ? std::string() : owed->second;
-}
-
-void setOwed(const std::string& path, const std::string& copyName, bool owed) {
-  std::lock_guard<std::mutex> hold(owedMutex);
-  if (owed)
-    owedCopies[path] = copyName;
-  else
-    owedCopies.erase(path);
-}
-
-// Copies the file at `path`, when there is one, to `copyName`.
-bool keepOldFile(const std::string& path, const std::string& copyName) {
-  std::ifstream old(path, std::ios::binary);
-  if (!old) return true;
-  std::ostringstream bytes;
-  bytes << old.rdbuf();
-  return sysReplaceFile(copyName.c_str(), bytes.str());
-}
-
 bool writeFiles(const std::vector<FileSave>& files, std::string& failedPath) {
   for (const FileSave& file : files) {
-    const std::string copyName = copyNameFor(file);
-    if (!copyName.empty()) {
-      const bool kept = keepOldFile(file.path, copyName);
-      const int failure = errno;
-      setOwed(file.path, copyName, !kept);
-      if (!kept) {
-        failedPath = copyName;
-        errno = failure;
-        return false;
-      }
-    }
     if (!sysReplaceFile(file.path.c_str(), file.bytes)) {
       failedPath = file.path;
       return false;
@@ -92,9 +51,10 @@ bool writeFiles(const std::vector<FileSave>& files, std::string& failedPath) {
 // Writes a save and, when it fails, says so on standard error; true when it was written.
 bool writeAndReport(const PendingSave& save) {
   std::string failedPath;
-  if (writeFiles(save.files, failedPath)) return true;
-  std::fprintf(stderr, "nyxarion2: could not save %s to %s: %s\n", save.what, failedPath.c_str(),
-               std::strerror(errno));
+  if (save.write(failedPath)) return true;
+  if (!failedPath.empty())
+    std::fprintf(stderr, "nyxarion2: could not save %s to %s: %s\n", save.what, failedPath.c_str(),
+                 std::strerror(errno));
   return false;
 }
 
@@ -146,7 +106,11 @@ bool writeFilesNow(const std::vector<FileSave>& files) {
 }
 
 void saveInBackground(const char* what, std::vector<FileSave> files) {
-  PendingSave save{what, std::move(files)};
+  saveInBackground(what, [files = std::move(files)](std::string& failedPath) { return writeFiles(files, failedPath); });
+}
+
+void saveInBackground(const char* what, SaveWrite write) {
+  PendingSave save{what, std::move(write)};
   std::unique_lock<std::mutex> lock(queueMutex);
   if (writerRunning) {
     queue.push_back(std::move(save));

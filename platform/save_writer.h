@@ -1,11 +1,13 @@
 // The disk writes of the game's saves, off the main thread. A save's bytes
-// are composed where it is asked for, under the world lock and in a moment;
-// the writer thread then takes them to the disk (temporary, flush, rename,
-// folder flush), which on a slow or busy disk takes a good part of a second,
-// while the frames go on. Saves are written one at a time in the order they
+// are composed where it is asked for, under the world lock and in a moment
+// (or, for a file merged with what is on the disk, at its turn on the
+// writer's thread); the writer thread then takes them to the disk
+// (temporary, flush, rename, folder flush), which on a slow or busy disk
+// takes a good part of a second, while the frames go on. Saves are written one at a time in the order they
 // were handed over, so a later save of a file is never overtaken by an
 // earlier one.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,15 +15,10 @@
 struct FileSave {
   std::string path;
   std::string bytes;
-  // When not empty, the file now at `path` is first copied to this name (when
-  // there is one) for its owner to look at: a damaged file the game read.
-  std::string keepOldAs;
 };
 
 // Writes the files in their order on the calling thread, stopping at the
-// first that fails: false then, with errno saying why. A copy to keep aside
-// that failed is owed: the next write of that file, by either way, makes it
-// first.
+// first that fails: false then, with errno saying why.
 bool writeFilesNow(const std::vector<FileSave>& files);
 
 // Hands a save to the writer and returns at once. `what` ("the settings")
@@ -29,6 +26,14 @@ bool writeFilesNow(const std::vector<FileSave>& files);
 // and is handed back by takeFailedSaves. Until the writer has started, and
 // once it has stopped, the save is written at once on the calling thread.
 void saveInBackground(const char* what, std::vector<FileSave> files);
+// A save whose bytes are made where they are written, at its turn on the
+// writer's thread (a file merged with what another process wrote into it
+// meanwhile). `write` writes it and says whether it did; when it did not, it
+// names the file that failed in `failedPath`, with errno saying why, or
+// leaves `failedPath` empty when it has said why itself. It must not wait for
+// the world lock: the saves at the end of a session are asked for holding it.
+using SaveWrite = std::function<bool(std::string& failedPath)>;
+void saveInBackground(const char* what, SaveWrite write);
 
 // The `what` of each save that failed since the last call, oldest first: the
 // main thread says so on screen.

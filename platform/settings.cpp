@@ -499,7 +499,7 @@ bool composeSettingsSave(const char* path, const SettingsTable& table, std::vect
   if (const char* reason = heldBackReason(path)) return sayHeldBack(kSettingsSaveName, path, reason);
   std::ostringstream text;
   writeSettings(text, table);
-  files = {FileSave{path, text.str(), ""}};
+  files = {FileSave{path, text.str()}};
   return true;
 }
 

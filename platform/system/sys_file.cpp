@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -222,4 +224,68 @@ void sysRemoveStaleReplacements(const char* path) {
     if (lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(stale.c_str());
   }
   closedir(dir);
+}
+
+struct SysSaveLock {
+  int fd;
+};
+
+namespace {
+
+constexpr long kLockPollNs = 20L * 1000 * 1000;
+
+long long monotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Takes the lock on `fd`, asking again every few milliseconds until `waitMs`
+// have passed; false, with the reason, when it is not had.
+bool lockWithin(int fd, int waitMs, std::string& reason) {
+  const long long deadline = monotonicMs() + waitMs;
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      // ENOLCK, EOPNOTSUPP, EINVAL, EBADF: a file system without such locks.
+      reason = std::strerror(errno);
+      return false;
+    }
+    if (monotonicMs() >= deadline) {
+      reason = "another process held it for " +
+               (waitMs % 1000 == 0 ? std::to_string(waitMs / 1000) + " s" : std::to_string(waitMs) + " ms");
+      return false;
+    }
+    timespec pause = {0, kLockPollNs};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace
+
+SysSaveLock* sysLockForSave(const char* path, int waitMs, std::string& reason) {
+  reason.clear();
+  std::string target;
+  if (!followLinks(path, target)) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  // Closed on exec: a helper program started meanwhile must not keep the lock.
+  const int fd = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  if (!lockWithin(fd, waitMs, reason)) {
+    close(fd);
+    return nullptr;
+  }
+  return new SysSaveLock{fd};
+}
+
+void sysUnlockSave(SysSaveLock* lock) {
+  if (!lock) return;
+  close(lock->fd);  // the lock goes with the last descriptor of it
+  delete lock;
 }

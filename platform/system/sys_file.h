@@ -40,3 +40,19 @@ std::string sysReplacementName(const char* path);
 // any of this process's own number (of an earlier process that had it). Run
 // at start-up, before this process saves anything.
 void sysRemoveStaleReplacements(const char* path);
+
+// Keeps other processes out of one save of a file that is read, merged with
+// what this process holds and written back: a second process asking for it
+// waits until the first has renamed its file into place. The lock (an
+// advisory one, which only the game's own saves ask for) is on the folder
+// where the file lives, after its links as sysReplaceFile follows them, not
+// on a lock file of its own: a folder leaves no name behind among the
+// player's files, and no link planted in the place of a lock file can turn it
+// elsewhere. The system lets it go when its process ends, however it ends.
+struct SysSaveLock;
+// Waits at most `waitMs` for a process holding it. Null, with `reason` a
+// short text for a message, when it cannot be had: the file system keeps no
+// such locks, or it was not let go in time.
+SysSaveLock* sysLockForSave(const char* path, int waitMs, std::string& reason);
+// Lets it go; null is nothing to let go.
+void sysUnlockSave(SysSaveLock* lock);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The high-score file as a player's folder sees it: written whole at a normal
 # exit, also when the game is ended by SIGTERM or SIGINT, and a damaged file
-# is kept beside the new one rather than lost.
+# is named on standard error once and kept beside the new one rather than lost.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
@@ -49,6 +49,9 @@ cp "$WORK/cut.dat" "$SCORES"
 run_and_end close
 whole_file
 cmp -s "$WORK/cut.dat" "$SCORES.damaged" || fail "the damaged file was not kept"
+grep -qF "nx2hiscores.dat is damaged: the reading stops at line 26, where the file ends;" "$GAME_LOG" ||
+  fail "the damaged file was not named: $(cat "$GAME_LOG")"
+[ "$(grep -c 'is damaged' "$GAME_LOG")" = 1 ] || fail "the damaged file was named more than once: $(cat "$GAME_LOG")"
 [ "$(head -n1 "$SCORES" | tr -d '\r')" = "1 2 3 4321 5 7" ] || fail "the readable part was lost"
 for line in 26 34 428; do  # the row cut short, and rows never reached: the default row
   [ "$(sed -n ${line}p "$SCORES" | tr -d '\r')" = "14 24 29 0 2 1" ] ||
@@ -64,6 +67,8 @@ cp "$SCORES" "$WORK/extreme.dat"
 run_and_end close
 whole_file
 cmp -s "$WORK/extreme.dat" "$SCORES.damaged" || fail "the file with values out of range was not kept"
+grep -qF "nx2hiscores.dat is damaged: 1 row with a value out of range set aside (the first at line 2);" "$GAME_LOG" ||
+  fail "the row out of range was not told: $(cat "$GAME_LOG")"
 [ "$(sed -n 2p "$SCORES" | tr -d '\r')" = "5 6 7 300 1 2" ] || fail "line 2 is $(sed -n 2p "$SCORES")"
 [ "$(sed -n 10p "$SCORES" | tr -d '\r')" = "14 24 29 0 2 1" ] || fail "line 10 is $(sed -n 10p "$SCORES")"
 if grep -q -- '-2147483648' "$SCORES"; then fail "the row out of range was written back"; fi

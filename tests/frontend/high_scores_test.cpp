@@ -270,6 +270,108 @@ TEST_F(HighScoreFile, ADamagedFileThatCannotBeKeptAsideStaysInPlace) {
   std::filesystem::create_directories(std::filesystem::path(std::string(kHighScoreFileName) + ".damaged") / "x");
   EXPECT_FALSE(saveHighScoresTo(kHighScoreFileName));
   EXPECT_EQ(readWholeFile(kHighScoreFileName), "1 2");
+  // The next save finds it damaged still, and keeps it aside then.
+  std::filesystem::remove_all(std::string(kHighScoreFileName) + ".damaged");
+  EXPECT_TRUE(saveHighScoresTo(kHighScoreFileName));
+  EXPECT_EQ(readWholeFile(std::string(kHighScoreFileName) + ".damaged"), "1 2");
+  EXPECT_EQ(fileLines(readWholeFile(kHighScoreFileName)).size(), 429u);
+}
+
+// The file cut to half its bytes on the disk during the session (another
+// program, a disk fault), then a row entered and saved: the tables the read
+// reached whole are merged, every other one keeps the rows in play, in
+// memory and on the disk; the damaged bytes are kept aside, and said.
+TEST_F(HighScoreFile, AFileDamagedDuringTheSessionTakesNoRowsFromTheTables) {
+  fillDistinct();
+  ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+  ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
+  HiScoreTable before[kScoreCategories];
+  std::copy(std::begin(highScores), std::end(highScores), before);
+  const std::string whole = readWholeFile(kHighScoreFileName);
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  writeWholeFile(kHighScoreFileName, cut);
+  // New rows in the first table and in the last, on either side of the cut.
+  ASSERT_EQ(placeEnteredRow(0, 5000.0f, 3, 9), 0);
+  ASSERT_EQ(placeEnteredRow(39, 50000.0f, 3, 9), 0);
+
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(readWholeFile(std::string(kHighScoreFileName) + ".damaged"), cut);
+  const std::string line = "nyxarion2: nx2hiscores.dat is damaged: the reading stops at line " +
+                           std::to_string(fileLines(cut).size() + 1) + ", where the file ends; " +
+                           "the tables it does not hold whole keep the rows in play, and it is kept as "
+                           "nx2hiscores.dat.damaged\n";
+  EXPECT_EQ(said, line);
+  auto check = [&before](const char* where) {
+    SCOPED_TRACE(where);
+    for (const int placed : {0, 39}) {
+      EXPECT_EQ(highScores[placed].entries[0].score, placed == 0 ? 5000 : 50000);
+      for (int i = 1; i < kHiScoreRows; ++i)
+        EXPECT_EQ(highScores[placed].entries[i].score, before[placed].entries[i - 1].score) << placed << " " << i;
+    }
+    for (int t = 1; t < 39; ++t)
+      for (int i = 0; i < kHiScoreRows && t != kUnsavedCategory; ++i)
+        EXPECT_EQ(highScores[t].entries[i].stage, before[t].entries[i].stage) << "table " << t << " row " << i;
+  };
+  check("in memory");
+  for (HiScoreTable& t : highScores) t = HiScoreTable();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a sound file is not named";
+  check("on the disk");
+}
+
+// A damaged file is named on standard error once, with what was set aside:
+// at the load, not again at the save that keeps it aside.
+TEST_F(HighScoreFile, ADamagedFileIsNamedOnceWithWhatWasSetAside) {
+  fillDefaultHighScores();
+  ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+  const std::vector<std::string> lines = fileLines(readWholeFile(kHighScoreFileName));
+  // The default file with its lines 2 and 3 (table 0's second and third rows) as given.
+  auto withRows = [&lines](const std::string& second, const std::string& third) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i == 1 ? second : i == 2 ? third : lines[i]) + "\r\n";
+    return text;
+  };
+  const std::string row = "14 24 29 0 2 1";
+  struct Case {
+    const char* what;
+    std::string text;
+    HiScoreLoad result;
+    const char* findings;
+    const char* then;
+  };
+  const Case cases[] = {
+      {"rows out of range", withRows("14 24 29 -5 2 1", "14 24 29 0 9 1"), HL_UNSOUND_ROWS,
+       "2 rows with a value out of range set aside (the first at line 2)",
+       "the default rows stand in for what is set aside, and the next save keeps it as nx2hiscores.dat.damaged"},
+      {"cut in a row", readWholeFile(kHighScoreFileName).substr(0, 40), HL_PARTIAL,
+       "the reading stops at line 3, where the file ends",
+       "the default rows stand in for what is set aside, and the next save keeps it as nx2hiscores.dat.damaged"},
+      {"nan for a score", withRows(row, "14 24 29 nan 2 1"), HL_PARTIAL,
+       "the reading stops at line 3, at something that is not a number",
+       "the default rows stand in for what is set aside, and the next save keeps it as nx2hiscores.dat.damaged"},
+      // Read as numbers in a row, whatever the lines: every row after it is
+      // shifted by one, and the last table's last number is left over.
+      {"a seventh number in a row", withRows(row + " 1", row), HL_LEFT_OVER,
+       "something follows the last table at line 428 (a row with a number too many shifts every row after it)",
+       "the next save keeps it as nx2hiscores.dat.damaged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(std::string(kHighScoreFileName) + ".damaged");
+    writeWholeFile(kHighScoreFileName, c.text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadHighScoresFrom(kHighScoreFileName), c.result);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("nyxarion2: nx2hiscores.dat is damaged: ") + c.findings + "; " + c.then + "\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+    ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "named again at a save";
+    EXPECT_EQ(readWholeFile(std::string(kHighScoreFileName) + ".damaged"), c.text);
+  }
 }
 
 // Two copies of the game in one folder: each save reads the file as it is

@@ -252,11 +252,11 @@ TEST_F(SaveMoments, AFailedSaveSaysSoOnScreenAndLeavesNoTemporary) {
   saveHighScoresNow();
   waitForSaves();
   showFailedSaves();
-  // The score file's save is held back at once (the directory in its place
-  // cannot be read); the settings' fails in the writer and is shown after.
+  // Both fail in the writer, in their order: the score file's save reads the
+  // file there, and the directory in its place cannot be read.
   EXPECT_EQ(messageCount(), 2);
-  EXPECT_EQ(newestMessage(), kSettingsNotSavedText);
-  EXPECT_EQ(static_cast<MessageObj*>(messageMng.messages->next)->text, kHighScoresNotSavedText);
+  EXPECT_EQ(newestMessage(), kHighScoresNotSavedText);
+  EXPECT_EQ(static_cast<MessageObj*>(messageMng.messages->next)->text, kSettingsNotSavedText);
   EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kSettingsFileName)));
   EXPECT_FALSE(std::filesystem::exists(sysReplacementName(kHighScoreFileName)));
 

@@ -3,14 +3,15 @@
 #include "platform/save_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
-#include <thread>
+
+#include "platform/system/sys_file.h"
 
 namespace fs = std::filesystem;
 
@@ -44,20 +45,23 @@ class SaveWriter : public ::testing::Test {
 // before; each lands after the ones handed over before it, and the stop
 // waits for them all.
 TEST_F(SaveWriter, HandsOverAtOnceAndWritesInOrder) {
-  const std::string scores = at("scores.dat"), kept = at("scores.dat.damaged"), settings = at("settings.cfg");
-  // The writer's copy of the old file waits on this pipe until the test
-  // writes into it: a disk as slow as we like.
-  ASSERT_EQ(::mkfifo(scores.c_str(), 0600), 0);
+  const std::string scores = at("scores.dat"), settings = at("settings.cfg");
+  // The first save waits for the test to let it go on: a disk as slow as we like.
+  std::promise<void> diskGoesOn;
+  std::shared_future<void> disk = diskGoesOn.get_future().share();
   startSaveWriter();
-  saveInBackground("the scores", {FileSave{scores, "first", kept}});
-  for (int i = 0; i < 20; ++i) saveInBackground("the settings", {FileSave{settings, std::to_string(i), ""}});
-  saveInBackground("the scores", {FileSave{scores, "second", ""}});
+  saveInBackground("the scores", [disk, scores](std::string& failedPath) {
+    disk.wait();
+    failedPath = scores;
+    return sysReplaceFile(scores.c_str(), "first");
+  });
+  for (int i = 0; i < 20; ++i) saveInBackground("the settings", {FileSave{settings, std::to_string(i)}});
+  saveInBackground("the scores", {FileSave{scores, "second"}});
   EXPECT_FALSE(fs::exists(settings)) << "a save overtook the one before it";
+  EXPECT_FALSE(fs::exists(scores));
 
-  std::thread disk([&] { std::ofstream(scores, std::ios::binary) << "the old file"; });
+  diskGoesOn.set_value();
   stopSaveWriter();
-  disk.join();
-  EXPECT_EQ(read(kept), "the old file");
   EXPECT_EQ(read(scores), "second");
   EXPECT_EQ(read(settings), "19");
   EXPECT_TRUE(takeFailedSaves().empty());
@@ -69,7 +73,7 @@ TEST_F(SaveWriter, AFailedWriteIsHandedBackOnceAndTheNextSaveStillLands) {
   for (const bool background : {true, false}) {  // without the writer, it is written at once
     SCOPED_TRACE(background);
     if (background) startSaveWriter();
-    saveInBackground("the settings", {FileSave{file, "lost", ""}});
+    saveInBackground("the settings", {FileSave{file, "lost"}});
     waitForSaves();
     const std::vector<const char*> failed = takeFailedSaves();
     ASSERT_EQ(failed.size(), 1u);
@@ -79,27 +83,10 @@ TEST_F(SaveWriter, AFailedWriteIsHandedBackOnceAndTheNextSaveStillLands) {
   }
   fs::remove_all(file);
   startSaveWriter();
-  saveInBackground("the settings", {FileSave{file, "kept", ""}});
+  saveInBackground("the settings", {FileSave{file, "kept"}});
   waitForSaves();
   EXPECT_EQ(read(file), "kept");
   EXPECT_TRUE(takeFailedSaves().empty());
-}
-
-// A damaged file that could not be copied aside stays in place, and the next
-// write of it makes the copy first.
-TEST_F(SaveWriter, ACopyAsideThatFailedIsOwedToTheNextWrite) {
-  const std::string file = at("scores.dat"), kept = at("scores.dat.damaged");
-  std::ofstream(file, std::ios::binary) << "damaged";
-  fs::create_directories(fs::path(kept) / "in-the-way");
-  EXPECT_FALSE(writeFilesNow({FileSave{file, "new", kept}}));
-  EXPECT_EQ(read(file), "damaged");
-  fs::remove_all(kept);
-  EXPECT_TRUE(writeFilesNow({FileSave{file, "newer", ""}}));
-  EXPECT_EQ(read(kept), "damaged");
-  EXPECT_EQ(read(file), "newer");
-  std::ofstream(kept, std::ios::binary) << "the owner's";
-  EXPECT_TRUE(writeFilesNow({FileSave{file, "newest", ""}}));
-  EXPECT_EQ(read(kept), "the owner's") << "the copy is made once";
 }
 
 }  // namespace

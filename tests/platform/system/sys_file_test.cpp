@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -267,6 +268,48 @@ TEST_F(ReplaceFile, NothingAtTheTemporarysNameIsFollowedOrWrittenInto) {
       EXPECT_TRUE(fs::is_directory(fs::path(temp) / "inside")) << "a directory is never removed";
     }
   }
+}
+
+// One save at a time of a file, among processes: a second waits for the
+// first, as long as it was told to; a file reached through a link is locked
+// where the link leads.
+TEST_F(ReplaceFile, ASaveLockKeepsOtherProcessesWaitingABoundedTime) {
+  const fs::path target = dir / "elsewhere" / "nx2hiscores.dat", link = dir / "game" / "nx2hiscores.dat";
+  fs::create_symlink(target, link);
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    ::close(release[1]);
+    std::string reason;
+    SysSaveLock* const lock = sysLockForSave(target.c_str(), 0, reason);
+    char byte = lock ? 'y' : 'n';
+    if (::write(held[1], &byte, 1) != 1) ::_exit(1);
+    (void)::read(release[0], &byte, 1);  // until the test closes its end
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(held[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y') << "the other process took no lock";
+
+  std::string reason;
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(sysLockForSave(link.c_str(), 300, reason), nullptr);
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(300));
+  EXPECT_NE(reason.find("another process held it"), std::string::npos) << reason;
+  // Another folder is not held.
+  SysSaveLock* lock = sysLockForSave((dir / "game" / "nx2config.cfg").c_str(), 0, reason);
+  EXPECT_NE(lock, nullptr) << reason;
+  sysUnlockSave(lock);
+
+  // Once the other process has ended, the lock is had at once.
+  ::close(release[1]);
+  ::waitpid(other, nullptr, 0);
+  lock = sysLockForSave(link.c_str(), 2000, reason);
+  EXPECT_NE(lock, nullptr) << reason;
+  sysUnlockSave(lock);
+  for (const int fd : {held[0], held[1], release[0]}) ::close(fd);
 }
 
 }  // namespace

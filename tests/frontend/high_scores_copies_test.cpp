@@ -1,0 +1,111 @@
+// Two copies of the game in one folder, as two processes over the library,
+// their saves crossing: one copy saves on a disk that takes most of a second
+// a flush, and the other ends its initials entry and quits while that save is
+// on its way. Neither loses its row, whichever of them started first.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontend/high_scores.h"
+#include "score_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One copy started: its process, and its name for the marker files.
+struct Copy {
+  const char* name;
+  const char* score;
+  int32_t letter;
+  bool slowDisk;
+  pid_t pid = -1;
+};
+
+void start(Copy& copy, const fs::path& folder) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  if (copy.slowDisk) {
+    env.push_back(std::string("LD_PRELOAD=") + NX2_SLOW_FSYNC_LIBRARY);
+    env.push_back("SLOW_FSYNC_MS=400");
+    // A sanitized build's copy: its runtime then comes second, which it allows.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string letter = std::to_string(copy.letter), where = folder.string();
+  const char* const argv[] = {NX2_SCORE_COPY, where.c_str(), copy.name, copy.score, letter.c_str(), nullptr};
+  ASSERT_EQ(::posix_spawn(&copy.pid, NX2_SCORE_COPY, nullptr, nullptr, const_cast<char* const*>(argv), envp.data()),
+            0);
+}
+
+bool waitFor(const fs::path& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(path)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+int exitStatus(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// How many rows of table 0 in the file bear these initials.
+int rowsOf(int32_t letter) {
+  int count = 0;
+  for (const HiScoreEntry& e : highScores[0].entries)
+    if (e.letters[0] == letter && e.letters[1] == letter && e.letters[2] == letter) ++count;
+  return count;
+}
+
+}  // namespace
+
+using TwoCopies = ScoreFolderTest;
+
+TEST_F(TwoCopies, NeitherLosesARowWhenTheCopyThatQuitsDoesSoInsideTheOthersSave) {
+  for (const bool slowFirst : {true, false}) {
+    SCOPED_TRACE(slowFirst ? "the slow copy started first" : "the slow copy started second");
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    fillDefaultHighScores();
+    ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+    Copy slow{"slow", "500", 19, true}, quick{"quick", "400", 17, false};
+    Copy& first = slowFirst ? slow : quick;
+    Copy& second = slowFirst ? quick : slow;
+    for (Copy* copy : {&first, &second}) {
+      start(*copy, dir);
+      ASSERT_TRUE(waitFor(dir / (std::string(copy->name) + ".loaded"))) << copy->name << " did not start";
+    }
+    // The slow copy's entry save: between its read of the file and its
+    // rename, the temporary it writes is there.
+    std::ofstream(dir / "slow.go").put('\n');
+    ASSERT_TRUE(waitFor(dir / (std::string(kHighScoreFileName) + ".tmp" + std::to_string(slow.pid))));
+    // The other copy ends its entry and quits meanwhile.
+    std::ofstream(dir / "quick.go").put('\n');
+    EXPECT_EQ(exitStatus(quick.pid), 0);
+    EXPECT_EQ(exitStatus(slow.pid), 0);
+
+    ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
+    EXPECT_EQ(rowsOf(19), 1) << "the slow copy's row";
+    EXPECT_EQ(rowsOf(17), 1) << "the row of the copy that quit inside the other's save";
+    EXPECT_EQ(highScores[0].entries[0].score, 500);
+    EXPECT_EQ(highScores[0].entries[1].score, 400);
+    EXPECT_EQ(highScores[0].entries[2].score, 0);
+  }
+}
