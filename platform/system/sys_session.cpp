@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 
 #include "platform/system/sys_thread.h"
 
@@ -37,28 +38,28 @@ void writeLine(const char* text, size_t length) {
   static_cast<void>(written);  // nothing more can be done about it here
 }
 
+// One line naming a quit signal and what it does now, in one write so that
+// no other thread's line comes between; async-signal-safe.
+void sayQuitSignal(int signal, const char* rest) {
+  const char* const name =
+      signal == SIGHUP ? "nyxarion2: SIGHUP " : (signal == SIGINT ? "nyxarion2: SIGINT " : "nyxarion2: SIGTERM ");
+  char line[160];
+  size_t length = 0;
+  for (const char* part : {name, rest})
+    for (const char* c = part; *c != '\0' && length < sizeof line; ++c) line[length++] = *c;
+  writeLine(line, length);
+}
+
 // Only async-signal-safe calls. SDL shows an X11 box in a child process of
 // its own, which has this handler too: that one just goes.
 void endForSignalDuringBox(int signal) {
-  if (getpid() == boxOwner) {
-    static const char hangUpLine[] = "nyxarion2: SIGHUP while a start-up box was up; ending\n";
-    static const char interruptLine[] = "nyxarion2: SIGINT while a start-up box was up; ending\n";
-    static const char terminateLine[] = "nyxarion2: SIGTERM while a start-up box was up; ending\n";
-    if (signal == SIGHUP) writeLine(hangUpLine, sizeof hangUpLine - 1);
-    else if (signal == SIGINT) writeLine(interruptLine, sizeof interruptLine - 1);
-    else writeLine(terminateLine, sizeof terminateLine - 1);
-  }
+  if (getpid() == boxOwner) sayQuitSignal(signal, "while a start-up box was up; ending\n");
   _exit(boxSignalStatus);
 }
 
 // Only async-signal-safe calls.
 void endForQuitDuringShutdown(int signal) {
-  static const char hangUpLine[] = "nyxarion2: SIGHUP while the saves were on their way to the disk; ending now\n";
-  static const char interruptLine[] = "nyxarion2: SIGINT while the saves were on their way to the disk; ending now\n";
-  static const char terminateLine[] = "nyxarion2: SIGTERM while the saves were on their way to the disk; ending now\n";
-  if (signal == SIGHUP) writeLine(hangUpLine, sizeof hangUpLine - 1);
-  else if (signal == SIGINT) writeLine(interruptLine, sizeof interruptLine - 1);
-  else writeLine(terminateLine, sizeof terminateLine - 1);
+  sayQuitSignal(signal, "while the saves were on their way to the disk; ending now\n");
   raise(signal);
 }
 
