@@ -3,9 +3,9 @@
 // (or, for a file merged with what is on the disk, at its turn on the
 // writer's thread); the writer thread then takes them to the disk
 // (temporary, flush, rename, folder flush), which on a slow or busy disk
-// takes a good part of a second, while the frames go on. Saves are written one at a time in the order they
-// were handed over, so a later save of a file is never overtaken by an
-// earlier one.
+// takes a good part of a second, while the frames go on. Saves are written
+// one at a time in the order they were handed over, so a later save of a
+// file is never overtaken by an earlier one.
 #pragma once
 #include <functional>
 #include <string>
