@@ -24,6 +24,8 @@ namespace {
 constexpr int kTextBufferSize = 256;
 
 std::vector<TextBox> printed;
+// Only while a line is to find room among the others: no cost to a frame without one.
+bool recordingPrinted = false;
 
 // The ink box of the glyphs codes[0..count) from the pen at the origin.
 TextBox inkFromOrigin(const Font& font, const GLubyte* codes, size_t count) {
@@ -229,6 +231,8 @@ TextBox lineInkBox(const Font& font, float x, float y, const char* text) {
 
 const std::vector<TextBox>& printedBoxes() { return printed; }
 
+void recordPrintedText(bool on) { recordingPrinted = on; }
+
 void forgetPrintedText() { printed.clear(); }
 
 float firstLineWidth(const Font& font, const char* text) {
@@ -271,7 +275,8 @@ void printText(const Font& font, float x, float y, const char* format, ...) {
     glMultMatrixf(modelview);
     const size_t count = drawableBytes(start, end, line);
     if (count) glCallLists(static_cast<GLsizei>(count), GL_UNSIGNED_BYTE, line);
-    recordLine(inkFromOrigin(font, line, count), modelview, x, y - spacing * static_cast<float>(k));
+    if (recordingPrinted)
+      recordLine(inkFromOrigin(font, line, count), modelview, x, y - spacing * static_cast<float>(k));
     glPopMatrix();
     if (*end != '\n') break;
     start = end + 1;

@@ -64,11 +64,12 @@ struct TextBox {
 };
 // The ink box of `text`'s first line printed with its baseline starting at (x, y).
 TextBox lineInkBox(const Font& font, float x, float y, const char* text);
-// The ink boxes of the lines printed since forgetPrintedText, so that a line
-// drawn last can find room that no other text takes. Only the first
-// kMaxPrintedBoxes are kept.
+// The ink boxes of the lines printed since forgetPrintedText while the
+// recording is on, so that a line drawn last can find room that no other
+// text takes. Only the first kMaxPrintedBoxes are kept.
 constexpr size_t kMaxPrintedBoxes = 1024;
 const std::vector<TextBox>& printedBoxes();
+void recordPrintedText(bool on);
 void forgetPrintedText();
 
 // Prints printf-formatted text in window pixels, y upward from the bottom of

@@ -86,6 +86,7 @@ void postMessage(const char* text, float duration) {
 void postNotice(const char* text, float duration) {
   postMessage(text, duration);
   static_cast<MessageObj*>(messageMng.messages)->notice = true;
+  recordPrintedText(true);  // the next frame's texts, among which it finds its place
 }
 
 int messageCount() {
@@ -146,18 +147,23 @@ NoticePlace noticePlace(const char* text) {
   return {x + shift.dx, y + shift.dy};
 }
 
-void drawNotices() {
+// True when a notice was drawn.
+bool drawNotices() {
+  bool drawn = false;
   for (const GameObj* obj = messageMng.messages; obj; obj = obj->next) {
     const MessageObj& message = *static_cast<const MessageObj*>(obj);
     if (obj->alive == 0 || !message.notice) continue;
     const NoticePlace place = noticePlace(message.text.c_str());
     printText(smallFont, place.x, place.y, "%s", message.text.c_str());
+    drawn = true;
   }
+  return drawn;
 }
 
 }  // namespace
 
 void drawMessages() {
+  bool noticeShown = false;
   if (messageMng.typing) {
     glColor4ub(255, 255, 255, 255);
     printText(smallFont, toScreenX(kLineX), toScreenY(kInputLineY), "%s_", messageMng.input.c_str());
@@ -174,9 +180,11 @@ void drawMessages() {
       height -= kMessageSpacing;
     }
     // The notices last, so that they keep clear of the other lines too.
-    drawNotices();
+    noticeShown = drawNotices();
     glPopMatrix();
   }
-  // The last text of the frame: the next frame's texts are recorded afresh.
+  // The last text of the frame: the next frame's texts are recorded afresh,
+  // and only while a notice is up.
+  recordPrintedText(noticeShown);
   forgetPrintedText();
 }

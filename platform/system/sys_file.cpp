@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/system/sys_time.h"
 
 namespace {
 
@@ -232,18 +233,14 @@ struct SysSaveLock {
 
 namespace {
 
-constexpr long kLockPollNs = 20L * 1000 * 1000;
-
-long long monotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+// sysCounter's units: 100 ns.
+constexpr int64_t kCountsPerMs = 10000;
+constexpr int64_t kLockPollCounts = 20 * kCountsPerMs;
 
 // Takes the lock on `fd`, asking again every few milliseconds until `waitMs`
 // have passed; false, with the reason, when it is not had.
 bool lockWithin(int fd, int waitMs, std::string& reason) {
-  const long long deadline = monotonicMs() + waitMs;
+  const int64_t deadline = sysCounter() + waitMs * kCountsPerMs;
   for (;;) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EINTR) continue;
@@ -252,13 +249,12 @@ bool lockWithin(int fd, int waitMs, std::string& reason) {
       reason = std::strerror(errno);
       return false;
     }
-    if (monotonicMs() >= deadline) {
+    if (sysCounter() >= deadline) {
       reason = "another process held it for " +
                (waitMs % 1000 == 0 ? std::to_string(waitMs / 1000) + " s" : std::to_string(waitMs) + " ms");
       return false;
     }
-    timespec pause = {0, kLockPollNs};
-    nanosleep(&pause, nullptr);
+    sysSleep(kLockPollCounts);
   }
 }
 

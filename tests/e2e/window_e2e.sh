@@ -53,43 +53,46 @@ wait_new_window "$win" >/dev/null || fail "Alt+Enter did not re-create the windo
 quit_cleanly
 [ "$(settings_line 3)" = "Fullscreen=No" ] || fail "after Alt+Enter from fullscreen saved $(settings_line 3)"
 
-# A windowed size larger than the 1024x768 desktop: the window is made small
-# enough that it lies, with its frame, within the desktop less the tray, and
-# the picture fits the window there is. The top of the 1152x864 picture would
-# be lost with the "(Demo Version)" at the top of the title and the frame-rate
-# counter (F1) at the top right; the logo stands where it stands on a
-# 1024x768 screen. The size chosen is kept, and standard error says so.
-# The orange line reads from its own colour over the plain sky of no clouds.
+# A windowed size larger than the desktop: the window is made small enough
+# that it lies, with its frame, within the desktop less the tray; its
+# geometry goes to x, y, w and h.
+open_fitted_window() {
+  set_setting_line 1 "Resolution=$1"
+  start_game
+  win=$(wait_window) || fail "no $1 window"
+  settle
+  where=$(window_within_work_area "$win") || fail "$where"
+  read -r x y w h < <(window_geometry "$win")
+}
+# The size chosen is kept, and standard error says the window is smaller.
+expect_size_kept() {
+  [ "$(settings_line 1)" = "Resolution=$1" ] || fail "saved $(settings_line 1)"
+  grep -q "not the $1 asked for" "$GAME_LOG" || fail "no line on standard error about the smaller window"
+}
+
+# 1152x864 on the 1024x768 desktop: the picture fits the window there is. The
+# top of the picture would be lost with the "(Demo Version)" at the top of
+# the title and the frame-rate counter (F1) at the top right; the logo stands
+# where it stands on a 1024x768 screen. The orange line reads from its own
+# colour over the plain sky of no clouds.
 light_settings
-set_setting_line 1 "Resolution=1152x864"
 set_setting_line 3 "Fullscreen=No"
-start_game
-win=$(wait_window) || fail "no window"
-settle
-where=$(window_within_work_area "$win") || fail "$where"
-read -r x y w h < <(window_geometry "$win")
+open_fitted_window 1152x864
 wait_logo 1 30 || fail "no logo in the middle of the title"
 OCR_COLOURS='rgb(255,128,0)' wait_text 'demo version' 20 "${w}x60+$x+$y" || fail "no (Demo Version) at the top of the title"
 hold F1
 wait_text 'fps: *[0-9]' 20 "324x70+$((x + w - 324))+$((y + 30))" || fail "no frame-rate counter at the top right"
 quit_cleanly
-[ "$(settings_line 1)" = "Resolution=1152x864" ] || fail "saved $(settings_line 1)"
-grep -q "not the 1152x864 asked for" "$GAME_LOG" || fail "no line on standard error about the smaller window"
+expect_size_kept 1152x864
 
 # Taller than the desktop but not wider, which the window manager leaves as it
 # is: 1600x1200 windowed on a 1920x1080 desktop is made small enough too, and
 # the bottom of its picture, the title's footer, is on the screen.
 stop_display
 start_display 1920x1080
-set_setting_line 1 "Resolution=1600x1200"
-start_game
-win=$(wait_window) || fail "no window on the 1920x1080 desktop"
-settle
-where=$(window_within_work_area "$win") || fail "$where"
-read -r x y w h < <(window_geometry "$win")
+open_fitted_window 1600x1200
 [ "$w" = 1600 ] || fail "the window that fits the desktop's width is $w wide"
 wait_text 'developed by' 20 "400x110+$((x + w - 400))+$((y + h - 110))" || fail "no footer at the bottom of the title"
 quit_cleanly
-[ "$(settings_line 1)" = "Resolution=1600x1200" ] || fail "saved $(settings_line 1)"
-grep -q "not the 1600x1200 asked for" "$GAME_LOG" || fail "no line on standard error about the smaller window"
+expect_size_kept 1600x1200
 echo "window: ok"
