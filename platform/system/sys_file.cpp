@@ -126,6 +126,51 @@ const char* notAFileReason(mode_t mode) {
   return "it is not a regular file";
 }
 
+SysFileStamp stampOf(const struct stat& st) {
+  SysFileStamp stamp;
+  stamp.present = true;
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.inode = static_cast<uint64_t>(st.st_ino);
+  stamp.size = static_cast<int64_t>(st.st_size);
+  stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return stamp;
+}
+
+bool sameStamp(const SysFileStamp& a, const SysFileStamp& b) {
+  if (a.present != b.present) return false;
+  return !a.present || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
+                        a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs);
+}
+
+// Whether `target` is still what `read` found there; false, with errno, when
+// it cannot be looked at.
+bool stillAsRead(const std::string& target, const SysFileStamp& read, bool& unchanged) {
+  struct stat st{};
+  if (stat(target.c_str(), &st) == 0) {
+    unchanged = sameStamp(stampOf(st), read);
+    return true;
+  }
+  if (errno != ENOENT) return false;
+  unchanged = !read.present;
+  return true;
+}
+
+// Puts the temporary in place of `target` if that is still as `read` found
+// it. Where there was no file, the rename itself refuses to replace one made
+// meanwhile; a file system without that falls back on looking first.
+SysReplace renameIfUnchanged(const std::string& temp, const std::string& target, const SysFileStamp& read) {
+  if (!read.present) {
+    if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return SR_REPLACED;
+    if (errno == EEXIST) return SR_CHANGED;
+    if (errno != EINVAL && errno != ENOSYS) return SR_FAILED;
+  }
+  bool unchanged = false;
+  if (!stillAsRead(target, read, unchanged)) return SR_FAILED;
+  if (!unchanged) return SR_CHANGED;
+  return std::rename(temp.c_str(), target.c_str()) == 0 ? SR_REPLACED : SR_FAILED;
+}
+
 // Whether the temporary `name` of `base` (base.tmp<number>) belongs to no
 // running process but this one, which has not saved yet.
 bool isStaleTemporary(const std::string& name, const std::string& base) {
@@ -141,9 +186,11 @@ bool isStaleTemporary(const std::string& name, const std::string& base) {
 
 }  // namespace
 
-SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reason, size_t limit) {
+SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reason, size_t limit,
+                        SysFileStamp* stamp) {
   bytes.clear();
   reason.clear();
+  if (stamp) *stamp = SysFileStamp{};
   // Looked at before it is opened: opening a named pipe waits for a writer,
   // and opening a device may set it going.
   struct stat info{};
@@ -183,6 +230,8 @@ SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reaso
     if (got == 0) break;
     bytes.append(chunk, static_cast<size_t>(got));
   }
+  // Looked at after the read: a write into the file meanwhile changes its times.
+  if (stamp && fstat(fd, &info) == 0) *stamp = stampOf(info);
   close(fd);
   return SF_READ;
 }
@@ -191,22 +240,38 @@ std::string sysReplacementName(const char* path) {
   return std::string(path) + kTemporaryMark + std::to_string(static_cast<long>(getpid()));
 }
 
-bool sysReplaceFile(const char* path, const std::string& bytes) {
+namespace {
+
+// Writes the temporary and puts it in place: unconditionally without `read`,
+// else only while the file is still the one read.
+SysReplace replaceFile(const char* path, const std::string& bytes, const SysFileStamp* read) {
   std::string target;
-  if (!followLinks(path, target)) return false;
+  if (!followLinks(path, target)) return SR_FAILED;
   const std::string temp = sysReplacementName(target.c_str());
-  bool ok = writeTemporary(temp, target, bytes);
-  int failure = errno;
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    failure = errno;
+  SysReplace result = SR_FAILED;
+  if (writeTemporary(temp, target, bytes)) {
+    if (!read)
+      result = std::rename(temp.c_str(), target.c_str()) == 0 ? SR_REPLACED : SR_FAILED;
+    else
+      result = renameIfUnchanged(temp, target, *read);
   }
-  if (!ok) {
+  if (result != SR_REPLACED) {
+    const int failure = errno;
     unlink(temp.c_str());
     errno = failure;
-    return false;
+    return result;
   }
-  return syncFolderOf(target);
+  return syncFolderOf(target) ? SR_REPLACED : SR_FAILED;
+}
+
+}  // namespace
+
+bool sysReplaceFile(const char* path, const std::string& bytes) {
+  return replaceFile(path, bytes, nullptr) == SR_REPLACED;
+}
+
+SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes, const SysFileStamp& read) {
+  return replaceFile(path, bytes, &read);
 }
 
 void sysRemoveStaleReplacements(const char* path) {

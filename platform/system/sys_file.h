@@ -16,13 +16,26 @@ enum SysFileRead {
   SF_MISSING,     // no file of that name
   SF_UNREADABLE,  // something is there that could not be read; the reason says what
 };
+// Which file a read found, enough to tell later whether another process has
+// put a file of its own in its place, or written into it, since: the same
+// file keeps its device, number, size and times.
+struct SysFileStamp {
+  bool present = false;  // false: there was no file
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modifiedNs = 0;
+  int64_t changedNs = 0;
+};
 // Reads the file at `path`, at most `limit` bytes. Only a regular file (or
 // one a link leads to) is read; anything else is left unread, so that a named
 // pipe or a device never holds the game up. On SF_UNREADABLE, `reason` is a
 // short text for a message: the system's ("Permission denied"), or what is
 // there ("it is a directory", "it is a named pipe", "it is a device", "it is
-// a socket", "it is not a regular file").
-SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reason, size_t limit = SIZE_MAX);
+// a socket", "it is not a regular file"). `stamp`, when given, tells the file
+// read (on SF_READ) or that there was none (on SF_MISSING).
+SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reason, size_t limit = SIZE_MAX,
+                        SysFileStamp* stamp = nullptr);
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to the disk
 // and renames it over `path`, then flushes the folder, so that the rename
@@ -31,6 +44,20 @@ SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reaso
 // link stays. False when a step fails: `path` is then as it was (unless only
 // the folder's flush failed), no temporary is left, and errno says why.
 bool sysReplaceFile(const char* path, const std::string& bytes);
+// What a save that merges with the file came to.
+enum SysReplace {
+  SR_REPLACED,  // the new file is in place
+  SR_FAILED,    // as sysReplaceFile's false: errno says why
+  SR_CHANGED,   // another process saved the file since it was read: nothing written, read it again
+};
+// As sysReplaceFile, but only while `path` is still the file `read` stamped
+// (or, when there was none, while there is still none). The check is made
+// after the new bytes are on the disk, just before the rename, so that a
+// save held up by a slow disk, a stopped process or a lock it could not have
+// never puts back what it read over a file saved in the meantime. A file
+// saved between that check and the rename is still replaced: the window is
+// a few system calls wide.
+SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes, const SysFileStamp& read);
 // The temporary that sysReplaceFile writes for a file that is no link (its
 // own to this process, so two games in one folder do not write into each
 // other's).

@@ -312,4 +312,59 @@ TEST_F(ReplaceFile, ASaveLockKeepsOtherProcessesWaitingABoundedTime) {
   for (const int fd : {held[0], held[1], release[0]}) ::close(fd);
 }
 
+// A save that merges with the file writes only over the file it read: one
+// another process saved since (renamed into place, written into, made where
+// there was none, removed) is left as that process saved it, with no
+// temporary beside it.
+TEST_F(ReplaceFile, ASaveGivesWayToAFileSavedSinceItsRead) {
+  const fs::path file = dir / "game" / "nx2hiscores.dat";
+  const fs::path link = dir / "elsewhere" / "link.dat";
+  struct Case {
+    const char* name;
+    bool existsAtRead;
+    std::function<void()> meanwhile;
+    SysReplace expected;
+  };
+  const Case cases[] = {
+      {"unchanged", true, [] {}, SR_REPLACED},
+      {"still missing", false, [] {}, SR_REPLACED},
+      {"renamed over by another save", true,
+       [&] {
+         write(dir / "game" / "other.tmp", "theirs");
+         fs::rename(dir / "game" / "other.tmp", file);
+       },
+       SR_CHANGED},
+      {"written into", true, [&] { std::ofstream(file, std::ios::app) << " and more"; }, SR_CHANGED},
+      {"made where there was none", false, [&] { write(file, "theirs"); }, SR_CHANGED},
+      {"removed", true, [&] { fs::remove(file); }, SR_CHANGED},
+  };
+  for (const bool throughLink : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (throughLink ? ", through a link" : ""));
+      fs::remove(file);
+      fs::remove(link);
+      if (throughLink) fs::create_symlink(file, link);
+      const fs::path saved = throughLink ? link : file;
+      if (c.existsAtRead) write(file, "ours as read");
+      std::string bytes, reason;
+      SysFileStamp stamp;
+      const SysFileRead found = sysReadFile(saved.c_str(), bytes, reason, SIZE_MAX, &stamp);
+      ASSERT_EQ(found, c.existsAtRead ? SF_READ : SF_MISSING) << reason;
+      EXPECT_EQ(stamp.present, c.existsAtRead);
+      c.meanwhile();
+      const std::string theirs = fs::exists(file) ? read(file) : "(none)";
+      EXPECT_EQ(sysReplaceFileIfUnchanged(saved.c_str(), "ours merged", stamp), c.expected);
+      if (c.expected == SR_REPLACED) {
+        EXPECT_EQ(read(file), "ours merged");
+      } else {
+        EXPECT_EQ(fs::exists(file) ? read(file) : "(none)", theirs);
+      }
+      if (throughLink) {
+        EXPECT_TRUE(fs::is_symlink(link));
+      }
+      EXPECT_FALSE(fs::exists(sysReplacementName(file.c_str())));
+    }
+  }
+}
+
 }  // namespace
