@@ -1,7 +1,6 @@
 #include "frontend/high_scores.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -63,11 +62,6 @@ std::shared_ptr<const ScoreState> savedState;
 // A score file the game writes is at most 11 KiB; a file far longer is not
 // one, and the reading stops here, as the settings' does.
 constexpr size_t kMaxReadBytes = 64 * 1024;
-// A save waits this long for another copy's save of the file to end: on a
-// disk that takes seconds a flush, a save of two files takes several, and a
-// copy that hangs holding the lock must not stop ours for good.
-constexpr int kLockWaitMs = 10000;
-std::atomic<bool> toldUnlocked{false};
 // The damaged file last named on standard error, so that each is named once.
 std::mutex damageMutex;
 std::string toldDamaged;
@@ -437,35 +431,28 @@ std::shared_ptr<ScoreState> stateForSave() {
   return state;
 }
 
-// Reads the file as it is now (another copy of the game may have saved
-// since), puts the session's rows into the tables it holds whole and writes
-// the result. A table the file does not hold whole keeps the rows in play.
-bool mergeAndWrite(const char* path, const std::shared_ptr<ScoreState>& state, std::string& failedPath) {
-  std::string onDisk, reason;
+// Puts the session's rows into the tables the file holds whole as it is now
+// (another copy of the game may have saved since) and gives the text to
+// write. A table the file does not hold whole keeps the rows in play.
+bool mergeWithFile(const char* path, ScoreState& state, bool present, const std::string& onDisk,
+                   std::string& merged, std::string& failedPath) {
   ScoreFileRead found;
-  const SysFileRead read = readScoreFile(path, onDisk, reason, found.tooLong);
-  if (read == SF_UNREADABLE) return sayHeldBack(kHighScoresSaveName, path, reason);
-  if (read == SF_READ) {
-    HiScoreTable tables[kScoreCategories];
+  found.tooLong = onDisk.size() > kMaxReadBytes;
+  HiScoreTable tables[kScoreCategories];
+  if (present) {
     readTables(onDisk, tables, found);
     tellDamage(path, onDisk, found, true);
     for (int table = 0; table < kScoreCategories; ++table)
       if (table != kUnsavedCategory && found.whole[table])
-        mergeTable(state->tables[table].entries, state->entered[table], state->known[table], tables[table].entries);
+        mergeTable(state.tables[table].entries, state.entered[table], state.known[table], tables[table].entries);
   } else {
     // No file: the tables are written as they stand.
-    HiScoreTable tables[kScoreCategories];
     fillDefaultTables(tables);
-    rememberRead(tables, state->known);
-  }
-  // Taken by the main thread even when the write fails: the rows merged in
-  // are the file's, there still.
-  {
-    std::lock_guard<std::mutex> hold(savedMutex);
-    savedState = state;
+    rememberRead(tables, state.known);
   }
   std::ostringstream text;
-  writeTables(text, state->tables);
+  writeTables(text, state.tables);
+  merged = text.str();
   // A file that could not be read whole stays for its owner to look at: the
   // bytes just read are written aside first (a failure stops the save), so
   // that at every moment a score file is there. A save that fails here finds
@@ -477,28 +464,23 @@ bool mergeAndWrite(const char* path, const std::shared_ptr<ScoreState>& state, s
       return false;
     }
   }
-  if (!sysReplaceFile(path, text.str())) {
-    failedPath = path;
-    return false;
-  }
   return true;
 }
 
 // One save of the tables, from the read to the rename with no other copy of
-// the game saving the file in between.
+// the game saving the file in between (see writeMergedFile).
 bool writeHighScoreSave(const char* path, const std::shared_ptr<ScoreState>& state, std::string& failedPath) {
-  std::string reason;
-  SysSaveLock* const lock = sysLockForSave(path, kLockWaitMs, reason);
-  if (!lock && !toldUnlocked.exchange(true))
-    std::fprintf(stderr,
-                 "nyxarion2: the folder of %s cannot be locked for a save (%s); the high scores are saved without "
-                 "the lock, and a second copy of the game saving at that moment may lose a row\n",
-                 path, reason.c_str());
-  const bool written = mergeAndWrite(path, state, failedPath);
-  const int failure = errno;
-  sysUnlockSave(lock);
-  errno = failure;
-  return written;
+  const auto compose = [&](bool present, const std::string& onDisk, std::string& merged, std::string& failed) {
+    const bool composed = mergeWithFile(path, *state, present, onDisk, merged, failed);
+    // Taken by the main thread even when the write fails: the rows merged in
+    // are the file's, there still. A copy, as a file saved meanwhile by
+    // another process has this one merged again.
+    auto taken = std::make_shared<const ScoreState>(*state);
+    std::lock_guard<std::mutex> hold(savedMutex);
+    savedState = std::move(taken);
+    return composed;
+  };
+  return writeMergedFile(kHighScoresSaveName, path, kMaxReadBytes + 1, compose, failedPath);
 }
 
 }  // namespace

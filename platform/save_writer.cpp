@@ -1,5 +1,6 @@
 #include "platform/save_writer.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -37,6 +38,15 @@ constexpr int kQuietWaitMs = 1000;
 // The files this session must not write over, with why: the loads and the
 // saves that consult it run on the thread that runs the game.
 std::map<std::string, std::string> heldBack;
+
+// A save waits this long for another copy's save of the file to end: on a
+// disk that takes seconds a flush, a save of two files takes several, and a
+// copy that hangs holding the lock must not stop ours for good.
+constexpr int kLockWaitMs = 10000;
+std::atomic<bool> toldUnlocked{false};
+// How often a merged save is composed again when another process keeps
+// saving the file between its read and its rename.
+constexpr int kMergeTries = 5;
 
 bool writeFiles(const std::vector<FileSave>& files, std::string& failedPath) {
   for (const FileSave& file : files) {
@@ -78,6 +88,48 @@ void writerMain(void*) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads, composes and writes until the file read is the one replaced.
+bool composeAndReplace(const char* what, const char* path, size_t limit, const MergeCompose& compose,
+                       std::string& failedPath) {
+  for (int attempt = 0; attempt < kMergeTries; ++attempt) {
+    std::string onDisk, reason, merged;
+    SysFileStamp stamp;
+    const SysFileRead read = sysReadFile(path, onDisk, reason, limit, &stamp);
+    if (read == SF_UNREADABLE) return sayHeldBack(what, path, reason);
+    if (!compose(read == SF_READ, onDisk, merged, failedPath)) return false;
+    switch (sysReplaceFileIfUnchanged(path, merged, stamp)) {
+      case SR_REPLACED: return true;
+      case SR_FAILED: failedPath = path; return false;
+      case SR_CHANGED: break;  // saved by another process since the read: once more, from that file
+    }
+  }
+  std::fprintf(stderr,
+               "nyxarion2: %s are not saved: %s was saved by another process each of %d times this save read it; "
+               "it is left as that process saved it\n",
+               what, path, kMergeTries);
+  return false;
+}
+
+}  // namespace
+
+bool writeMergedFile(const char* what, const char* path, size_t limit, const MergeCompose& compose,
+                     std::string& failedPath) {
+  std::string reason;
+  SysSaveLock* const lock = sysLockForSave(path, kLockWaitMs, reason);
+  if (!lock && !toldUnlocked.exchange(true))
+    std::fprintf(stderr,
+                 "nyxarion2: the folder of %s cannot be locked for a save (%s); saves go ahead without the lock, "
+                 "each put in place only over the file it read\n",
+                 path, reason.c_str());
+  const bool written = composeAndReplace(what, path, limit, compose, failedPath);
+  const int failure = errno;
+  sysUnlockSave(lock);
+  errno = failure;
+  return written;
+}
 
 void holdBackSaves(const char* what, const char* path, const std::string& reason) {
   heldBack[path] = reason;

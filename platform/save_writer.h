@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/sys_file.h"
+
 // One file of a save, replaced whole (see sysReplaceFile).
 struct FileSave {
   std::string path;
@@ -34,6 +36,24 @@ void saveInBackground(const char* what, std::vector<FileSave> files);
 // the world lock: the saves at the end of a session are asked for holding it.
 using SaveWrite = std::function<bool(std::string& failedPath)>;
 void saveInBackground(const char* what, SaveWrite write);
+
+// A save of a file that another copy of the game in the folder may save as
+// well, merged with what it holds: `compose` is handed the file as it is at
+// the save's turn (`present` false when there is none; at most `limit`
+// bytes) and gives the bytes to write, or false to stop the save (naming the
+// file that failed in `failedPath`, as a SaveWrite does). From the read to
+// the rename no other copy's save of it runs (a lock on the folder, waited
+// for 10 s at most; a file system without such locks, or a copy that keeps
+// it longer, is said once on standard error and the save goes on without
+// it). Either way the new file is put in place only while the one read is
+// still there: when another process saved it meanwhile, it is read and
+// composed again, a few times at most, and then the save fails, saying so.
+// A file that cannot be read is not written over: false, said as
+// sayHeldBack does. Runs on the calling thread; `what` names the save.
+using MergeCompose =
+    std::function<bool(bool present, const std::string& onDisk, std::string& merged, std::string& failedPath)>;
+bool writeMergedFile(const char* what, const char* path, size_t limit, const MergeCompose& compose,
+                     std::string& failedPath);
 
 // The `what` of each save that failed since the last call, oldest first: the
 // main thread says so on screen.
