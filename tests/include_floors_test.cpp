@@ -68,6 +68,14 @@ Include includeOf(const std::string& line) {
   return {line.substr(i + 1, end - i - 1), angled};
 }
 
+// An include's name looked for from `folder` (a path from the source root),
+// as a path from the root with its `.` and `..` taken out: <world/../net/x.h>
+// is net/x.h. "" when it climbs out of the root, where nothing is ours.
+std::string fromRoot(const fs::path& folder, const std::string& name) {
+  const fs::path path = (folder / name).lexically_normal();
+  return path.empty() || *path.begin() == ".." ? "" : path.generic_string();
+}
+
 // Where the compiler takes an include from, as a path from the source root,
 // or "" for a header of the system. A quoted name is taken beside the
 // including file when it is there, else from the root (on the include path),
@@ -75,10 +83,10 @@ Include includeOf(const std::string& line) {
 // alone: from the root when it names a file there under one of our folders
 // (<net/state.h>), else from the system (<vector>, <SDL2/SDL.h>, <net/if.h>).
 std::string targetOf(const fs::path& root, const fs::path& includer, const Include& include) {
-  if (include.angled)
-    return floorOf(include.name) != kNoFloor && fs::exists(root / include.name) ? include.name : "";
-  const fs::path beside = (includer.parent_path() / include.name).lexically_normal();
-  return fs::exists(root / beside) ? beside.generic_string() : include.name;
+  const std::string named = fromRoot("", include.name);
+  if (include.angled) return !named.empty() && floorOf(named) != kNoFloor && fs::exists(root / named) ? named : "";
+  const std::string beside = fromRoot(includer.parent_path(), include.name);
+  return !beside.empty() && fs::exists(root / beside) ? beside : named;
 }
 
 struct Scan {
@@ -153,9 +161,22 @@ TEST(IncludeFloors, AnIncludeUpAFloorIsNamed) {
       {"platform/system/sys_window.cpp", "#include <SDL.h>", false},
       {"platform/system/sys_socket.cpp", "#include <net/if.h>", false},  // the system's, not the net floor
       {"audio/stream.cpp", "#include <vorbis/vorbisfile.h>", false},
+      // Read with `.` and `..` resolved, as the compiler opens them.
+      {"world/through.cpp", "#include <world/../net/state.h>", true},
+      {"world/through_quoted.cpp", "#include \"world/../net/state.h\"", true},
+      {"world/dotted.cpp", "#include <./net/./state.h>", true},
+      {"world/back_down.cpp", "#include <frontend/../render/meshes.h>", false},
+      {"world/back_down_quoted.cpp", "#include \"frontend/../render/meshes.h\"", false},
+      {"world/quoted_nowhere.cpp", "#include \"world/../scripts/odd.h\"", true},  // no floor at all
+      // Out of the source root is not ours, whatever floor name it passes.
+      {"world/out.cpp", "#include <net/../../net/state.h>", false},
+      {"world/out_quoted.cpp", "#include \"../../net/state.h\"", false},
   };
+  // The source root in a folder of its own, beside a header outside it.
   const TempFolder folder("nx2-include-floors");
-  const fs::path& root = folder.path();
+  const fs::path root = folder.path() / "source";
+  fs::create_directories(folder.path() / "net");
+  std::ofstream(folder.path() / "net" / "state.h") << "#pragma once\n";
   for (const Case& c : cases) {
     fs::create_directories((root / c.file).parent_path());
     std::ofstream(root / c.file) << "// one include\n" << c.text << "\n";

@@ -56,14 +56,24 @@ class ReplaceFile : public ::testing::Test {
   fs::path dir;
 };
 
-// A socket bound at `path`, for as long as the test lasts.
+// A socket bound at `path`, for as long as the test lasts. A socket's name
+// holds at most 107 bytes, which a long temporary folder and test name pass,
+// so it is bound by its bare name from inside its folder.
 class BoundSocket {
  public:
   explicit BoundSocket(const fs::path& path) : fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    const std::string name = path.filename().string();
+    if (name.size() >= sizeof address.sun_path) {
+      ADD_FAILURE() << "too long a name for a socket: " << name;
+      return;
+    }
+    name.copy(address.sun_path, sizeof address.sun_path - 1);
+    const fs::path previous = fs::current_path();
+    fs::current_path(path.parent_path());
     EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    fs::current_path(previous);
   }
   ~BoundSocket() { ::close(fd); }
 
