@@ -99,10 +99,11 @@ void stopNetworkThreadIfAny() {
 }
 
 // The session's end waits for the saves still on their way; a quit signal
-// from now on ends it at once. True when none of them failed.
+// meanwhile changes nothing. True when none of them failed.
 bool finishSaves() {
-  sysEndAtOnceOnQuitSignal();
-  stopSaveWriter();
+  sysHoldQuitSignals();
+  stopSaveWriter();      // once it says that it waits, a quit signal ends the game at once
+  sysHoldQuitSignals();  // and no longer: what is left of the exit ends with its own status
   return takeFailedSaves().empty();
 }
 

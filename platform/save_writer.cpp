@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/system/sys_file.h"
+#include "platform/system/sys_session.h"
 #include "platform/system/sys_thread.h"
 
 namespace {
@@ -206,8 +207,8 @@ void stopSaveWriter() {
     // waits for it, and says so when it is more than a moment.
     const auto allWritten = [] { return !writerRunning || (queue.empty() && !writing); };
     if (!queueChanged.wait_for(lock, std::chrono::milliseconds(kQuietWaitMs), allWritten)) {
-      std::fprintf(stderr,
-                   "nyxarion2: waiting for the saves to reach the disk; another quit signal ends the game now\n");
+      sysSayWaitAndEndOnQuitSignal(
+          "nyxarion2: waiting for the saves to reach the disk; another quit signal ends the game now\n");
       queueChanged.wait(lock, allWritten);
     }
     stopAsked = true;

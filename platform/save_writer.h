@@ -78,6 +78,6 @@ void startSaveWriter();
 void waitForSaves();
 // Waits for every save handed over, then ends the writer thread: the end of
 // a session loses nothing that was saved. A wait of more than a second is
-// said on standard error (see sysEndAtOnceOnQuitSignal). What failed is in
+// said on standard error (see sysSayWaitAndEndOnQuitSignal). What failed is in
 // takeFailedSaves.
 void stopSaveWriter();

@@ -6,8 +6,10 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "platform/system/sys_thread.h"
@@ -57,10 +59,48 @@ void endForSignalDuringBox(int signal) {
   _exit(boxSignalStatus);
 }
 
-// Only async-signal-safe calls.
+// What a quit signal does once the exit waits for its saves. The handler
+// may run on any thread, while the main thread says the wait: lock-free
+// atomics, which a handler may use.
+enum QuitStage { QS_HOLD, QS_ENDS_NOW };
+std::atomic<int> quitStage{QS_HOLD};
+// A quit signal taken in QS_HOLD; the wait's line clears it before it is written.
+std::atomic<int> quitHeld{0};
+std::atomic<bool> endingForQuit{false};
+bool quitSignalsTaken = false;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// Only async-signal-safe calls. In a handler the signal is blocked until it
+// returns, and is then delivered by its default action.
 void endForQuitDuringShutdown(int signal) {
+  if (endingForQuit.exchange(true)) return;  // another thread is ending the process
   sayQuitSignal(signal, "while the saves were on their way to the disk; ending now\n");
+  struct sigaction byDefault{};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(signal, &byDefault, nullptr);
   raise(signal);
+}
+
+void onQuitSignalDuringShutdown(int signal) {
+  if (quitStage.load() == QS_ENDS_NOW) return endForQuitDuringShutdown(signal);
+  quitHeld.store(signal);
+  // The wait was said meanwhile: whichever takes the held signal, this
+  // handler or the one that said it, ends with it.
+  if (quitStage.load() == QS_ENDS_NOW && quitHeld.exchange(0) != 0) endForQuitDuringShutdown(signal);
+}
+
+void takeQuitSignalsForShutdown() {
+  struct sigaction action{};
+  action.sa_handler = onQuitSignalDuringShutdown;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kQuitSignals) sigaddset(&action.sa_mask, signal);  // one line at a time
+  action.sa_flags = SA_RESTART;  // the saves' writes and flushes go on
+  for (const int signal : kQuitSignals) {
+    struct sigaction before{};
+    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;  // nohup
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 bool inBoxProcess() { return boxOwner != 0 && getpid() != boxOwner; }
@@ -113,17 +153,19 @@ void sysTreatHangUpAsQuit() {
 
 bool sysHangUpReceived() { return hangUp != 0; }
 
-void sysEndAtOnceOnQuitSignal() {
-  struct sigaction action{};
-  action.sa_handler = endForQuitDuringShutdown;
-  sigemptyset(&action.sa_mask);
-  // The handler raises the signal again: by then its default action, delivered at once.
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (const int signal : kQuitSignals) {
-    struct sigaction before{};
-    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
-    sigaction(signal, &action, nullptr);
-  }
+void sysHoldQuitSignals() {
+  quitStage.store(QS_HOLD);
+  quitHeld.store(0);
+  if (quitSignalsTaken) return;
+  quitSignalsTaken = true;
+  takeQuitSignalsForShutdown();
+}
+
+void sysSayWaitAndEndOnQuitSignal(const char* line) {
+  quitHeld.store(0);  // a quit signal before the line changes nothing
+  writeLine(line, std::strlen(line));
+  quitStage.store(QS_ENDS_NOW);
+  if (const int held = quitHeld.exchange(0)) endForQuitDuringShutdown(held);
 }
 
 void sysOnDisplayLost(void (*saveAndStop)()) { displayLostAction = saveAndStop; }

@@ -21,13 +21,20 @@ void sysOnDisplayLost(void (*saveAndStop)());
 void sysWatchDisplay();
 
 // The shutdown waits for its saves, however long the disk takes; nothing
-// reads a quit any more. From now on SIGINT, SIGTERM and SIGHUP end the
-// process at once, after one line on standard error, by that signal's
-// default action: whoever started the game (a shell, a script) sees that a
-// signal ended it before its saves were done. A signal ignored by whoever
-// started the game stays ignored. A file a save was writing stays whole,
+// reads a quit any more. From now on SIGINT, SIGTERM and SIGHUP change
+// nothing (a quick double Ctrl-C, a supervisor's repeated TERM): the exit goes
+// on to its end and its status. Called when the exit begins to wait, and
+// again once its saves are done, which lifts sysSayWaitAndEndOnQuitSignal. A
+// signal ignored by whoever started the game stays ignored.
+void sysHoldQuitSignals();
+// Writes `line` on standard error (the exit says that it waits for the disk);
+// from then on, while the quit signals are held, the next one ends the
+// process at once, after one line on standard error, by that signal's default
+// action: whoever started the game (a shell, a script) sees that a signal
+// ended it before its saves were done. One that comes while the line is being
+// written ends it just after the line. A file a save was writing stays whole,
 // the old one or the new.
-void sysEndAtOnceOnQuitSignal();
+void sysSayWaitAndEndOnQuitSignal(const char* line);
 
 // A start-up box (a failure, the fullscreen question) waits in an event loop
 // of its own, where no quit is read. From now on SIGHUP, SIGINT and SIGTERM

@@ -3,8 +3,9 @@
 # preloaded library), leaving the settings screen saves the settings while
 # the game draws on, about as many frames while the save is on the disk as
 # in as long just before. The end of the session waits for its saves and says
-# so, a second quit signal ends it at once, and a folder that cannot be
-# flushed or a full disk is a failed save, which the exit status tells.
+# so; a second quit signal before that changes nothing, and one after it ends
+# the game at once. A folder that cannot be flushed or a full disk is a failed
+# save, which the exit status tells.
 source "$(dirname "$0")/lib.sh"
 [ -n "${SLOW_FSYNC_LIBRARY:-}" ] || fail "SLOW_FSYNC_LIBRARY names no library (ctest sets it)"
 make_game_folder
@@ -65,11 +66,16 @@ echo "frames while the save was on the disk: $during; in as long before the pres
 # The end: SIGTERM saves both files through the slow disk before the process
 # ends, and says that it waits, on a disk that now fails to flush the folder:
 # a save that is not sure to stay is a failed one, said so, and the status
-# tells it too.
+# tells it too. A second SIGTERM before the wait is said (a quick double
+# Ctrl-C, a supervisor's repeated TERM) changes nothing.
 : >"$SLOW_FSYNC_LOG"
 touch "$SLOW_FSYNC_LOG.fail"
 kill -TERM "$GAME_PID"
+sleep 0.3
+kill -TERM "$GAME_PID" 2>/dev/null || fail "the game ended at once on SIGTERM"
 wait_exit 60
+! grep -q 'while the saves were on their way' "$GAME_LOG" ||
+  fail "a second SIGTERM before the wait was said ended the game: $(cat "$GAME_LOG")"
 [ "$(wc -l <"$SLOW_FSYNC_LOG")" -ge 4 ] || fail "the exit did not wait for its saves: $(cat "$SLOW_FSYNC_LOG")"
 for what in "the settings to nx2config.cfg" "the high scores to nx2hiscores.dat"; do
   grep -q "could not save $what: Input/output error" "$GAME_LOG" ||

@@ -1,6 +1,7 @@
 // The signals that end a session, each tried in a child process of its own:
 // what whoever started the game ignores stays ignored, and once the shutdown
-// waits for the disk a quit signal ends the process at once, by that signal.
+// says that it waits for the disk a quit signal ends the process at once, by
+// that signal.
 #include "platform/system/sys_session.h"
 
 #include <gtest/gtest.h>
@@ -62,9 +63,12 @@ TEST(SessionSignals, AHangUpIgnoredByWhoeverStartedTheGameStaysIgnored) {
   }
 }
 
-// Until then the quit signals have a handler of the video system's that only
-// asks for a quit, and a SIGHUP ours: neither is read any more.
-TEST(SessionSignals, AQuitSignalDuringTheShutdownsWaitEndsTheProcessByThatSignal) {
+// Until the exit waits, the quit signals have a handler of the video
+// system's that only asks for a quit, and a SIGHUP ours: neither is read any
+// more. A signal before the wait is said, or once the saves are done, changes
+// nothing; one after the line ends the process at once, by that signal.
+TEST(SessionSignals, AQuitSignalDuringTheShutdownEndsTheProcessOnlyOnceTheWaitIsSaid) {
+  const char* const waitLine = "nyxarion2: waiting\n";
   struct Case {
     int signal;
     const char* line;
@@ -77,22 +81,43 @@ TEST(SessionSignals, AQuitSignalDuringTheShutdownsWaitEndsTheProcessByThatSignal
   for (const Case& c : cases) {
     for (const bool ignored : {false, true}) {
       SCOPED_TRACE(std::string(c.line) + (ignored ? " (ignored at the start)" : ""));
-      const ChildEnd end = runInChild([&c, ignored] {
+      const ChildEnd end = runInChild([&c, ignored, waitLine] {
         ::signal(c.signal, ignored ? SIG_IGN : noteSignal);
-        sysEndAtOnceOnQuitSignal();
+        sysHoldQuitSignals();
+        if (isIgnored(c.signal) != ignored) return 2;
+        ::raise(c.signal);  // before the line: held
+        ::raise(c.signal);
+        sysSayWaitAndEndOnQuitSignal(waitLine);
         ::raise(c.signal);
         return 0;
       });
       if (ignored) {
         EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << "the ignored signal ended it";
-        EXPECT_EQ(end.stderrText, "");
+        EXPECT_EQ(end.stderrText, waitLine);
       } else {
         ASSERT_TRUE(WIFSIGNALED(end.status)) << "the process went on, or exited with " << WEXITSTATUS(end.status);
         EXPECT_EQ(WTERMSIG(end.status), c.signal);
-        EXPECT_EQ(end.stderrText, c.line);
+        EXPECT_EQ(end.stderrText, std::string(waitLine) + c.line) << "a signal before the line ended it";
       }
     }
   }
+}
+
+// The saves are done; the threads stop and the window closes: a quit signal
+// now turns no clean end into a signal's status.
+TEST(SessionSignals, AQuitSignalOnceTheSavesAreDoneChangesNothing) {
+  const ChildEnd end = runInChild([] {
+    ::signal(SIGINT, noteSignal);
+    ::signal(SIGTERM, noteSignal);
+    sysHoldQuitSignals();
+    sysSayWaitAndEndOnQuitSignal("nyxarion2: waiting\n");
+    sysHoldQuitSignals();
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) ::raise(signal);
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(end.status)) << "a signal ended it: " << WTERMSIG(end.status);
+  EXPECT_EQ(WEXITSTATUS(end.status), 0);
+  EXPECT_EQ(end.stderrText, "nyxarion2: waiting\n");
 }
 
 }  // namespace
