@@ -150,6 +150,7 @@ bool runFrame() {
     std::lock_guard<WorldLock> hold(worldLock);
     showFailedSaves();
     takeSavedHighScores();
+    takeSavedSettings();
     updateFrame();
   }
   {
