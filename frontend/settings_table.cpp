@@ -59,7 +59,8 @@ constexpr CountedSetting kOnlineName(onlineName, onlineNameLength, 0, 63);
 
 constexpr int32_t* kProgress[] = {&unlockProgress[0], &unlockProgress[1], &unlockProgress[2]};
 constexpr int32_t kDefaultProgress[] = {-1, 0, 0};
-constexpr NumbersSetting kUnlockProgress(kProgress, kDefaultProgress, -1, 3);
+// What the player has unlocked, which another copy of the game may have raised meanwhile.
+constexpr NumbersSetting kUnlockProgress = NumbersSetting(kProgress, kDefaultProgress, -1, 3).onlyRises();
 
 constexpr ChoiceSetting<int32_t> kCompression =
     ChoiceSetting<int32_t>("EnableS3TC=", kCompressionChoices, 1, enableS3TC).asWord();

@@ -151,6 +151,7 @@ bool runFrame() {
     std::lock_guard<WorldLock> hold(worldLock);
     showFailedSaves();
     takeSavedHighScores();
+    takeSavedSettings();
     updateFrame();
   }
   {

@@ -1,9 +1,12 @@
 #include "platform/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <istream>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -100,6 +103,12 @@ bool deviceFromWord(const std::string& word, int32_t& device) {
     }
   }
   return false;
+}
+
+// Whether a word names a device at all, whichever joysticks are attached:
+// a save places the file's lines by it on the writer's thread.
+bool isDeviceWord(const std::string& word) {
+  return word == "mouse" || (word.size() == 1 && word[0] >= '0' && word[0] <= '8');
 }
 
 std::string deviceWord(int32_t device) {
@@ -246,6 +255,8 @@ std::vector<size_t> placeLines(const std::vector<std::string>& lines, const Sett
 
 LineFit Setting::fitOf(const std::string&) const { return LINE_FOREIGN; }
 
+const NumbersSetting* Setting::risingRow() const { return nullptr; }
+
 template <typename T>
 const SettingChoice<T>* SettingChoices<T>::withValue(T value) const {
   for (size_t i = 0; i < count; ++i)
@@ -370,8 +381,7 @@ bool DeviceSetting::readEntry(const std::string& line) const {
 
 LineFit DeviceSetting::fitOf(const std::string& line) const {
   std::string word;
-  int32_t named = -1;
-  if (afterHead(line, text, word) && deviceFromWord(word, named)) return LINE_READ;
+  if (afterHead(line, text, word) && isDeviceWord(word)) return LINE_READ;
   return wordsOf(line).size() == 1 && line.find('=') == std::string::npos ? LINE_DAMAGED : LINE_FOREIGN;
 }
 
@@ -392,17 +402,39 @@ LineFit NumbersSetting::fitOf(const std::string& line) const {
   return LINE_READ;
 }
 
-bool NumbersSetting::readEntry(const std::string& line) const {
+bool NumbersSetting::valuesOf(const std::string& line, std::vector<int32_t>& row) const {
+  row.clear();
   if (fitOf(line) != LINE_READ) return false;
   std::vector<int64_t> numbers;
   numbersOf(line, numbers);
-  for (size_t i = 0; i < count; ++i) *variables[i] = static_cast<int32_t>(numbers[i]);
+  for (const int64_t number : numbers) row.push_back(static_cast<int32_t>(number));
   return true;
 }
 
-void NumbersSetting::writeEntry(std::ostream& out) const {
-  for (size_t i = 0; i < count; ++i) out << (i ? " " : "") << *variables[i];
+bool NumbersSetting::readEntry(const std::string& line) const {
+  std::vector<int32_t> read;
+  if (!valuesOf(line, read)) return false;
+  for (size_t i = 0; i < count; ++i) *variables[i] = read[i];
+  return true;
 }
+
+std::vector<int32_t> NumbersSetting::values() const {
+  std::vector<int32_t> now;
+  for (size_t i = 0; i < count; ++i) now.push_back(*variables[i]);
+  return now;
+}
+
+void NumbersSetting::writeValues(std::ostream& out, const std::vector<int32_t>& row) const {
+  for (size_t i = 0; i < row.size(); ++i) out << (i ? " " : "") << row[i];
+}
+
+void NumbersSetting::writeEntry(std::ostream& out) const { writeValues(out, values()); }
+
+void NumbersSetting::raiseTo(const std::vector<int32_t>& row) const {
+  for (size_t i = 0; i < count && i < row.size(); ++i) *variables[i] = std::max(*variables[i], row[i]);
+}
+
+const NumbersSetting* NumbersSetting::risingRow() const { return rising ? this : nullptr; }
 
 void NumbersSetting::applyDefault() const {
   for (size_t i = 0; i < count; ++i) *variables[i] = defaults[i];
@@ -470,8 +502,94 @@ void applySettingDefaults(const SettingsTable& table) {
   for (size_t i = 0; i < table.count; ++i) table.entries[i]->applyDefault();
 }
 
+namespace {
+
+// A row that only rises, as a save has it.
+struct RisingValues {
+  size_t index;  // the entry's place in the table
+  const NumbersSetting* entry;
+  std::vector<int32_t> values;
+};
+
+// A save of the settings as it was asked for: each entry's line then, and
+// the values of the rows that only rise, which the writer raises to the
+// file's at the save's turn without touching any setting's variable.
+struct SettingsSave {
+  std::string path;
+  SettingsTable table;
+  std::vector<std::string> lines;
+  std::vector<RisingValues> rising;
+};
+
+// The rising rows as the newest save wrote them, until the main thread takes
+// them (takeSavedSettings).
+std::mutex savedMutex;
+std::shared_ptr<const std::vector<RisingValues>> savedRises;
+
+SettingsSave settingsSaveOf(const char* path, const SettingsTable& table) {
+  SettingsSave save{path, table, {}, {}};
+  for (size_t e = 0; e < table.count; ++e) {
+    const Setting& entry = *table.entries[e];
+    save.lines.push_back(writtenEntry(entry));
+    if (const NumbersSetting* const row = entry.risingRow()) save.rising.push_back({e, row, row->values()});
+  }
+  return save;
+}
+
+// Each rising row at the higher of its values and the file's, where the
+// file's line for it reads whole: a damaged or missing row raises nothing.
+void raiseToFile(std::vector<RisingValues>& rising, const SettingsTable& table, const std::string& onDisk) {
+  std::istringstream in(onDisk);
+  bool cut = false;
+  const std::vector<std::string> lines = linesOf(in, cut);
+  std::vector<std::string> notes;  // the file's faults are the loader's to tell
+  const std::vector<size_t> lineOf = placeLines(lines, table, notes);
+  for (RisingValues& row : rising) {
+    const size_t k = lineOf[row.index];
+    std::vector<int32_t> found;
+    if (k == kNoLine || !row.entry->valuesOf(lines[k], found)) continue;
+    for (size_t i = 0; i < found.size() && i < row.values.size(); ++i)
+      row.values[i] = std::max(row.values[i], found[i]);
+  }
+}
+
+std::string textOf(const SettingsSave& save, const std::vector<RisingValues>& rising) {
+  std::vector<std::string> lines = save.lines;
+  for (const RisingValues& row : rising) {
+    std::ostringstream out;
+    row.entry->writeValues(out, row.values);
+    lines[row.index] = out.str();
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// One save of the settings, from the read of the file to its rename with no
+// other copy of the game saving it in between (see writeMergedFile).
+bool writeSettingsSave(const SettingsSave& save, std::string& failedPath) {
+  const auto compose = [&save](bool present, const std::string& onDisk, std::string& merged, std::string&) {
+    // From the values asked for each time: a file read before may since have been replaced.
+    auto rising = std::make_shared<std::vector<RisingValues>>(save.rising);
+    if (present) raiseToFile(*rising, save.table, onDisk);
+    merged = textOf(save, *rising);
+    // Taken even when the write fails: what was raised is the file's, there still.
+    std::lock_guard<std::mutex> hold(savedMutex);
+    savedRises = std::move(rising);
+    return true;
+  };
+  // One byte past the limit, as the loader reads, tells the reader the file goes on.
+  return writeMergedFile(kSettingsSaveName, save.path.c_str(), kMaxReadBytes + 1, compose, failedPath);
+}
+
+}  // namespace
+
 bool loadSettingsFrom(const char* path, const SettingsTable& table) {
   releaseSaves(path);
+  {
+    std::lock_guard<std::mutex> hold(savedMutex);
+    savedRises.reset();  // a save's rows from before are not this file's
+  }
   std::string bytes, reason;
   // One byte past the limit tells the reader the file goes on.
   const SysFileRead read = sysReadFile(path, bytes, reason, kMaxReadBytes + 1);
@@ -491,23 +609,14 @@ bool loadSettingsFrom(const char* path, const SettingsTable& table) {
   return true;
 }
 
-namespace {
-
-// What a save of the settings to `path` writes, composed now; false, saying
-// why, when the file must not be written over.
-bool composeSettingsSave(const char* path, const SettingsTable& table, std::vector<FileSave>& files) {
-  if (const char* reason = heldBackReason(path)) return sayHeldBack(kSettingsSaveName, path, reason);
-  std::ostringstream text;
-  writeSettings(text, table);
-  files = {FileSave{path, text.str()}};
-  return true;
-}
-
-}  // namespace
-
 bool saveSettingsTo(const char* path, const SettingsTable& table) {
-  std::vector<FileSave> files;
-  return composeSettingsSave(path, table, files) && writeFilesNow(files);
+  if (const char* reason = heldBackReason(path)) return sayHeldBack(kSettingsSaveName, path, reason);
+  std::string failedPath;
+  const bool written = writeSettingsSave(settingsSaveOf(path, table), failedPath);
+  const int failure = errno;
+  takeSavedSettings();
+  errno = failure;
+  return written;
 }
 
 void loadSettings(const SettingsTable& table) {
@@ -516,8 +625,20 @@ void loadSettings(const SettingsTable& table) {
 }
 
 bool saveSettings(const SettingsTable& table) {
-  std::vector<FileSave> files;
-  if (!composeSettingsSave(kSettingsFileName, table, files)) return false;
-  saveInBackground(kSettingsSaveName, std::move(files));
+  if (const char* reason = heldBackReason(kSettingsFileName))
+    return sayHeldBack(kSettingsSaveName, kSettingsFileName, reason);
+  const auto save = std::make_shared<const SettingsSave>(settingsSaveOf(kSettingsFileName, table));
+  saveInBackground(kSettingsSaveName, [save](std::string& failedPath) { return writeSettingsSave(*save, failedPath); });
+  takeSavedSettings();  // written already when the writer is not running
   return true;
+}
+
+void takeSavedSettings() {
+  std::shared_ptr<const std::vector<RisingValues>> saved;
+  {
+    std::lock_guard<std::mutex> hold(savedMutex);
+    saved.swap(savedRises);
+  }
+  if (!saved) return;
+  for (const RisingValues& row : *saved) row.entry->raiseTo(row.values);
 }

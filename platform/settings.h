@@ -33,6 +33,8 @@ enum LineFit {
   LINE_READ,     // a line the entry reads
 };
 
+class NumbersSetting;
+
 // One entry of the file.
 class Setting {
  public:
@@ -50,6 +52,8 @@ class Setting {
   virtual void applyDefault() const = 0;
   // For an entry without a name: how a line stands to it, changing nothing.
   virtual LineFit fitOf(const std::string& line) const;
+  // The entry when it is a row whose values only rise; null for any other.
+  virtual const NumbersSetting* risingRow() const;
 
  protected:
   constexpr Setting() = default;
@@ -213,17 +217,38 @@ class NumbersSetting : public Setting {
   template <size_t N>
   constexpr NumbersSetting(int32_t* const (&variables)[N], const int32_t (&defaults)[N], int32_t low, int32_t high)
       : variables(variables), defaults(defaults), count(N), low(low), high(high) {}
+  // Values that only ever rise, such as what a player has earned. Another
+  // copy of the game in the folder may have saved higher ones since this
+  // copy read the file, so a save writes each as the higher of the file's
+  // (when the file's row reads whole) and this copy's, and this copy takes
+  // them (takeSavedSettings).
+  constexpr NumbersSetting onlyRises() const {
+    NumbersSetting s = *this;
+    s.rising = true;
+    return s;
+  }
   const char* name() const override;
   bool readEntry(const std::string& line) const override;
   void writeEntry(std::ostream& out) const override;
   void applyDefault() const override;
   LineFit fitOf(const std::string& line) const override;
+  const NumbersSetting* risingRow() const override;
+
+  // The variables' values now.
+  std::vector<int32_t> values() const;
+  // The values of a line the entry reads whole; false, giving none, for any other.
+  bool valuesOf(const std::string& line, std::vector<int32_t>& row) const;
+  // The row those values make, as writeEntry writes it.
+  void writeValues(std::ostream& out, const std::vector<int32_t>& values) const;
+  // Each variable raised to its value, never lowered.
+  void raiseTo(const std::vector<int32_t>& values) const;
 
  private:
   int32_t* const* variables;
   const int32_t* defaults;
   size_t count;
   int32_t low, high;
+  bool rising = false;
 };
 
 // A count, then that many numbers in the range; those beyond the capacity
@@ -252,12 +277,20 @@ class CountedSetting : public Setting {
 // leaves the current values in force and is not written over in this
 // session: each save of it is held back, with the reason on standard error.
 void loadSettings(const SettingsTable& table);
-// Composes the file now and hands it to the save writer, which writes it
-// through a temporary beside it, flushed to the disk before it takes the
-// file's place, so a failed write or a crash leaves the old file whole. A
-// write that fails says so on standard error and in takeFailedSaves. True
+// Composes the file now and hands it to the save writer. At the save's turn
+// the writer reads the file as it is then and raises the rows that only
+// rise to its values where they are higher (see writeMergedFile: no other
+// copy's save runs from that read to the rename, and a file that cannot be
+// read is not written over); every other line is this copy's. It writes the
+// file through a temporary beside it, flushed to the disk before it takes
+// the file's place, so a failed write or a crash leaves the old file whole.
+// A write that fails says so on standard error and in takeFailedSaves. True
 // when the save was handed over; false when it was held back.
 bool saveSettings(const SettingsTable& table);
+// Raises the rows that only rise to what the newest save wrote; the main
+// thread calls it every frame. It never lowers a value: the game may have
+// raised it again since the save was asked for.
+void takeSavedSettings();
 // Every entry at its fresh install's value.
 void applySettingDefaults(const SettingsTable& table);
 
@@ -271,6 +304,6 @@ void writeSettings(std::ostream& out, const SettingsTable& table);
 // not be read, which is said on standard error and holds back every save to
 // that path until the next load.
 bool loadSettingsFrom(const char* path, const SettingsTable& table);
-// Writes the file at `path` now, on the calling thread; false, with errno,
-// when it failed.
+// Saves the file at `path` as saveSettings does, but now, on the calling
+// thread, taking the raised rows at once; false, with errno, when it failed.
 bool saveSettingsTo(const char* path, const SettingsTable& table);

@@ -242,6 +242,26 @@ TEST_F(SaveMoments, AnUnlockSavesTheProgress) {
   EXPECT_EQ(unlockProgress[2], 2);
 }
 
+// Another copy of the game unlocked more since this one read the file: the
+// save the writer makes keeps it, and the main thread takes it from there
+// without lowering what this copy raised meanwhile.
+TEST_F(SaveMoments, ASaveKeepsWhatAnotherCopyUnlocked) {
+  unlockProgress[0] = 0;
+  unlockProgress[1] = 2;
+  unlockProgress[2] = 1;
+  ASSERT_TRUE(saveSettingsTo(kSettingsFileName, kSettingsTable));  // the other copy's save
+  unlockProgress[0] = -1;
+  unlockProgress[1] = 0;
+  startSaveWriter();
+  ASSERT_TRUE(saveSettingsNow());
+  waitForSaves();
+  unlockProgress[2] = 3;
+  takeSavedSettings();
+  EXPECT_EQ(std::vector<int32_t>(unlockProgress, unlockProgress + 3), (std::vector<int32_t>{0, 2, 3}));
+  readBackSettings();
+  EXPECT_EQ(std::vector<int32_t>(unlockProgress, unlockProgress + 3), (std::vector<int32_t>{0, 2, 1}));
+}
+
 TEST_F(SaveMoments, AFailedSaveSaysSoOnScreenAndLeavesNoTemporary) {
   // As in the game: the writer takes the saves to the disk, and the main
   // loop puts what failed on screen.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -425,6 +427,61 @@ TEST_F(SettingsFileTest, FailedSaveKeepsTheOldFileWhole) {
   std::ifstream after(path, std::ios::binary);
   const std::string now((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
   EXPECT_EQ(now, before);
+}
+
+// The progress only rises: another copy of the game in the folder may have
+// saved a higher one since this copy read the file. A save keeps, per mode,
+// the higher of the file's row (read whole) and the copy's, and the copy
+// takes it; every other line is the copy's.
+TEST_F(SettingsFileTest, ASaveKeepsTheHigherProgressOfTheFileAndTheCopy) {
+  constexpr size_t kProgressLine = 18;
+  struct Case {
+    const char* name;
+    const char* fileRow;  // null: the file has no progress line
+    int32_t copy[3];
+    int32_t expected[3];
+  };
+  const Case cases[] = {
+      {"the file's higher", "2 3 1", {-1, 0, 0}, {2, 3, 1}},
+      {"the file's lower", "-1 0 0", {0, 2, 3}, {0, 2, 3}},
+      {"mixed per mode", "0 3 0", {-1, 1, 2}, {0, 3, 2}},
+      {"a value out of range", "3 3 9", {-1, 1, 2}, {-1, 1, 2}},
+      {"one value short", "3 3", {-1, 1, 2}, {-1, 1, 2}},
+      {"a word in the row", "3 x 3", {-1, 1, 2}, {-1, 1, 2}},
+      {"no progress line", nullptr, {-1, 1, 2}, {-1, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The other copy's file: its own settings, and its progress row.
+    std::vector<std::string> fileLines = kDefaultLines;
+    fileLines[11] = "Sound=9";
+    fileLines[2] = "Fullscreen=No";
+    fileLines[17] = "2 4 5";
+    if (c.fileRow) fileLines[kProgressLine] = c.fileRow;
+    else fileLines.erase(fileLines.begin() + kProgressLine);
+    std::ofstream(path, std::ios::binary) << join(fileLines);
+
+    resetSettings(1);
+    soundVolume = 3;
+    std::copy(std::begin(c.copy), std::end(c.copy), unlockProgress);
+    std::vector<std::string> expected = written();
+    expected[kProgressLine] = std::to_string(c.expected[0]) + " " + std::to_string(c.expected[1]) + " " +
+                              std::to_string(c.expected[2]);
+    ASSERT_TRUE(saveSettingsTo(path.c_str(), kSettingsTable));
+    std::ifstream saved(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>()),
+              join(expected));
+    EXPECT_EQ(std::vector<int32_t>(unlockProgress, unlockProgress + 3),
+              std::vector<int32_t>(c.expected, c.expected + 3));
+  }
+  // Without a file the copy's progress is written.
+  std::filesystem::remove(path);
+  resetSettings(1);
+  unlockProgress[1] = 2;
+  const std::vector<std::string> expected = written();
+  ASSERT_TRUE(saveSettingsTo(path.c_str(), kSettingsTable));
+  std::ifstream saved(path, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>()), join(expected));
 }
 
 TEST_F(SettingsFileTest, MissingFileIsNotRead) {
