@@ -36,7 +36,8 @@ constexpr int kVkPeriod = 0xBE;
 
 // Multiplayer type screen.
 
-constexpr PanelShape kTypePanel = {-0.47f, 0.05f, 0.028f, 0.8f};
+// Wide enough to hold "Player 2 controls not configured!" beside "Local".
+constexpr PanelShape kTypePanel = {-0.47f, 0.135f, 0.028f, 0.8f};
 constexpr float kTypeTitleV = 0.475f;
 constexpr float kTypeRowsU = -0.06f;
 constexpr float kTypeMarkerU = -0.1f;

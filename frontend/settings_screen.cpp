@@ -24,6 +24,8 @@ namespace {
 constexpr PanelShape kConfigPanel = {0.0f, 0.075f, 0.076f, 0.8f};
 constexpr float kTitleV = 0.8f;
 constexpr float kHintV = 0.05f;
+// What the display refused of the settings, between the panel and the hint;
+// in the small font, which holds the longest of these lines inside any window.
 constexpr float kNoticeV = 0.1f;
 constexpr float kRowsU = -0.15f;
 constexpr float kMarkerU = -0.19f;
@@ -293,10 +295,12 @@ void drawConfigScreen(const ConfigView& view) {
   }
   if (const char* notice = videoFallbackText()) {
     setTextColour(kPendingColour, alpha);
-    printMenuCentred(normalFont, kNoticeV, notice);
+    printMenuCentred(smallFont, kNoticeV, notice);
   }
   endScreenTexts();
   endScreen();
 }
 
 void runConfigScreen() { drawConfigScreen(stepConfigScreen()); }
+
+bool configScreenShowsVideoFallback() { return gameState == GS_CONFIG && screenPhase != SP_FADE_OUT; }

@@ -56,3 +56,6 @@ ConfigView stepConfigScreen();
 void drawConfigScreen(const ConfigView& view);
 // Both, in the draw pass for GS_CONFIG.
 void runConfigScreen();
+// The settings screen is up and stays: it says what the display refused of
+// the video settings in a line of its own until it is left.
+bool configScreenShowsVideoFallback();

@@ -124,14 +124,15 @@ bool saveAndStopThreads() {
 
 // A hotkey can be pressed on any screen: what the display refused of it is
 // told as a notice among the message lines, which every screen shows, placed
-// where it covers none of the screen's texts. Told once; only the settings
-// screen keeps its notice.
+// where it covers none of the screen's texts. Told once: the settings screen
+// says it in its own line while it stays up, so there no notice repeats it.
 void tellHotkeyFallback() {
   const char* const text = videoFallbackText();
   if (!text) return;
   std::lock_guard<WorldLock> hold(worldLock);
+  if (configScreenShowsVideoFallback()) return;
   postNotice(text, kMessageLife);
-  if (gameState != GS_CONFIG) videoFallbackNotice = VF_NONE;
+  videoFallbackNotice = VF_NONE;
 }
 
 bool recreateWindowIfAsked() {

@@ -3,6 +3,8 @@
 # its picture whole, and the file says so after exit. The file asks for 16
 # samples, which the display refuses: the new window goes on without
 # multisampling, the screen says so and the file keeps the count in force.
+# Alt+Enter there, to a fullscreen size the display lacks, is said once, by
+# the screen's own line.
 source "$(dirname "$0")/lib.sh"
 make_game_folder
 start_display
@@ -31,11 +33,22 @@ now=$(wait_new_window "$win") || fail "Apply did not re-create the window"
 # The new window's picture: the settings screen redrawn at its size, readable,
 # with the refusal said on it.
 wait_text 'resolution: 800x600' 20 800x600+0+0 || fail "the settings screen is not readable in the new window"
-# The notice is yellow, under the panel.
-refusal_shown() { colour_text 800x60+0+530 | grep -q 'refused that antialiasing'; }
-poll 10 refusal_shown || fail "no word of the refused antialiasing: '$(colour_text 800x60+0+530)'"
+# The notice is yellow, in the small font under the panel: its letters' soft
+# edges over the clouds are yellow too, and OCR needs them at that size.
+NOTICE_YELLOW='r > 0.6 && g > 0.6 && r + g > 4 * b + 0.6'
+refusal_shown() { colour_text 800x60+0+530 "$NOTICE_YELLOW" | grep -q 'refused that antialiasing'; }
+poll 10 refusal_shown || fail "no word of the refused antialiasing: '$(colour_text 800x60+0+530 "$NOTICE_YELLOW")'"
 grep -q "refused 16-sample antialiasing" "$GAME_LOG" || fail "no line about the refusal on standard error"
 wait_text 'antialiasing: off' 10 800x600+0+0 || fail "the antialiasing row does not show what is in force"
+
+# Alt+Enter here, to a fullscreen size the display lacks: the screen's own
+# line says so, whole, and no message line at the top says it again.
+xdotool key --window "$now" alt+Return
+win=$(wait_new_window "$now") || fail "Alt+Enter did not re-create the window"
+fullscreen_refusal_shown() { colour_text 800x60+0+530 "$NOTICE_YELLOW" | grep -q 'mode of 800x600: the game stays in a window'; }
+poll 10 fullscreen_refusal_shown ||
+  fail "no word of the refused fullscreen mode: '$(colour_text 800x60+0+530 "$NOTICE_YELLOW")'"
+! screen_has 'r>0.75 && g>0.75 && b<0.3' 800x110+0+0 20 || fail "the refusal is said twice"
 
 # Back on the title, its menu and logo are drawn in the new size too.
 # (The menu's part of the picture alone: a quick reading, as the menu left

@@ -2,10 +2,14 @@
 // texts a state adds or takes away, in their colours, where the layout puts them.
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "frontend/lobby.h"
 #include "frontend/multiplayer_screens.h"
 #include "game/dispatch.h"
 #include "net/state.h"
+#include "platform/window.h"
 #include "render/fonts.h"
 #include "screen_picture.h"
 #include "tests/gl_context.h"
@@ -59,6 +63,40 @@ TEST_F(NetScreenPicture, LocalIsGreyWithItsWarningWhilePlayerTwoHasNoDevice) {
   clearToBlack();
   runMultiplayerTypeScreen();
   EXPECT_EQ(countPixels(x(0.07f), lineBottom(0.425f), kGlTestWidth, lineTop(0.425f) - 6, orange), 0);
+}
+
+// The warning lies on the panel's blue, in a 4:3 window and in wider and
+// narrower ones: just past its last letter the panel is still about as blue
+// as in the gap before its first.
+TEST_F(NetScreenPicture, PlayerTwoWarningStaysInsideThePanel) {
+  gameState = GS_MULTIPLAYER_TYPE;
+  multiplayerTypePage = MTP_TYPE;
+  playerControls[1].device = -1;
+  for (const auto& size : {std::pair{640, 480}, {1024, 768}, {1024, 576}, {960, 768}}) {
+    SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
+    deleteFonts();
+    windowWidth = size.first;
+    windowHeight = size.second;
+    resizeGLScene(windowWidth, windowHeight);
+    buildFonts(textRows() / 32, textRows() / 16, textRows() / 48);
+    menuCursor = 1;
+    clearToBlack();
+    runMultiplayerTypeScreen();
+    const Picture picture = readPicture();
+    const int bottom = lineBottom(0.425f), top = static_cast<int>(toScreenY(0.425f)) + windowHeight / 48;
+    int end = -1;
+    for (int y = bottom; y < top; ++y)
+      for (int px = x(0.07f); px < windowWidth; ++px)
+        if (orange(sumOver(picture, px, y, px + 1, y + 1))) end = std::max(end, px);
+    ASSERT_GT(end, x(0.07f)) << "no warning";
+    const int row = static_cast<int>(toScreenY(0.425f)) + 2;
+    const int gapBlue = sumOver(picture, x(0.045f), row, x(0.045f) + 1, row + 1).b;
+    EXPECT_GT(gapBlue, 20) << "no panel under the row";
+    EXPECT_GT(2 * sumOver(picture, end + 3, row, end + 4, row + 1).b, gapBlue) << "the warning ends at x " << end;
+  }
+  deleteFonts();
+  sizeTestWindow();
+  buildTestFonts();
 }
 
 TEST_F(NetScreenPicture, ConnectScreenTextsFollowTheAttempt) {
