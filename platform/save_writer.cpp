@@ -50,10 +50,7 @@ constexpr int kMergeTries = 5;
 
 bool writeFiles(const std::vector<FileSave>& files, std::string& failedPath) {
   for (const FileSave& file : files) {
-    if (!sysReplaceFile(file.path.c_str(), file.bytes)) {
-      failedPath = file.path;
-      return false;
-    }
+    if (!sysReplaceFile(file.path.c_str(), file.bytes, &failedPath)) return false;
   }
   return true;
 }
@@ -100,9 +97,9 @@ bool composeAndReplace(const char* what, const char* path, size_t limit, const M
     const SysFileRead read = sysReadFile(path, onDisk, reason, limit, &stamp);
     if (read == SF_UNREADABLE) return sayHeldBack(what, path, reason);
     if (!compose(read == SF_READ, onDisk, merged, failedPath)) return false;
-    switch (sysReplaceFileIfUnchanged(path, merged, stamp)) {
+    switch (sysReplaceFileIfUnchanged(path, merged, stamp, &failedPath)) {
       case SR_REPLACED: return true;
-      case SR_FAILED: failedPath = path; return false;
+      case SR_FAILED: return false;
       case SR_CHANGED: break;  // saved by another process since the read: once more, from that file
     }
   }

@@ -244,9 +244,13 @@ namespace {
 
 // Writes the temporary and puts it in place: unconditionally without `read`,
 // else only while the file is still the one read.
-SysReplace replaceFile(const char* path, const std::string& bytes, const SysFileStamp* read) {
+SysReplace replaceFile(const char* path, const std::string& bytes, const SysFileStamp* read,
+                       std::string* failedPath) {
   std::string target;
-  if (!followLinks(path, target)) return SR_FAILED;
+  if (!followLinks(path, target)) {
+    if (failedPath) *failedPath = path;
+    return SR_FAILED;
+  }
   const std::string temp = sysReplacementName(target.c_str());
   SysReplace result = SR_FAILED;
   if (writeTemporary(temp, target, bytes)) {
@@ -258,20 +262,28 @@ SysReplace replaceFile(const char* path, const std::string& bytes, const SysFile
   if (result != SR_REPLACED) {
     const int failure = errno;
     unlink(temp.c_str());
+    // What cannot be removed from the temporary's name (a directory) is what
+    // the save failed at: the message names it, not the file.
+    struct stat st{};
+    if (result == SR_FAILED && failedPath)
+      *failedPath = lstat(temp.c_str(), &st) == 0 ? temp : std::string(path);
     errno = failure;
     return result;
   }
-  return syncFolderOf(target) ? SR_REPLACED : SR_FAILED;
+  if (syncFolderOf(target)) return SR_REPLACED;
+  if (failedPath) *failedPath = path;
+  return SR_FAILED;
 }
 
 }  // namespace
 
-bool sysReplaceFile(const char* path, const std::string& bytes) {
-  return replaceFile(path, bytes, nullptr) == SR_REPLACED;
+bool sysReplaceFile(const char* path, const std::string& bytes, std::string* failedPath) {
+  return replaceFile(path, bytes, nullptr, failedPath) == SR_REPLACED;
 }
 
-SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes, const SysFileStamp& read) {
-  return replaceFile(path, bytes, &read);
+SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes, const SysFileStamp& read,
+                                     std::string* failedPath) {
+  return replaceFile(path, bytes, &read, failedPath);
 }
 
 void sysRemoveStaleReplacements(const char* path) {

@@ -253,7 +253,8 @@ TEST_F(ReplaceFile, NothingAtTheTemporarysNameIsFollowedOrWrittenInto) {
     c.plant();
     const bool outsideThere = fs::exists(outside);
     errno = 0;
-    EXPECT_EQ(sysReplaceFile(file.c_str(), "new"), c.saved);
+    std::string failedPath = "(none)";
+    EXPECT_EQ(sysReplaceFile(file.c_str(), "new", &failedPath), c.saved);
     EXPECT_EQ(read(file), c.saved ? "new" : "old");
     EXPECT_EQ(modeOf(file), 0640u);
     EXPECT_EQ(fs::exists(outside), outsideThere);
@@ -265,6 +266,7 @@ TEST_F(ReplaceFile, NothingAtTheTemporarysNameIsFollowedOrWrittenInto) {
       EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << "no temporary is left";
     } else {
       EXPECT_EQ(errno, EISDIR);
+      EXPECT_EQ(failedPath, temp) << "the name that failed";
       EXPECT_TRUE(fs::is_directory(fs::path(temp) / "inside")) << "a directory is never removed";
     }
   }
