@@ -78,7 +78,9 @@ void sysRemoveStaleReplacements(const char* path);
 // where the file lives, after its links as sysReplaceFile follows them, not
 // on a lock file of its own: a folder leaves no name behind among the
 // player's files, and no link planted in the place of a lock file can turn it
-// elsewhere. The system lets it go when its process ends, however it ends.
+// elsewhere. The system lets it go when its process ends, however it ends;
+// a process forked while it is held (a box's) closes its copy at once, so it
+// never keeps the lock after this process lets it go.
 struct SysSaveLock;
 // Waits at most `waitMs` for a process holding it. Null, with `reason` a
 // short text for a message, when it cannot be had: the file system keeps no
