@@ -42,7 +42,7 @@ std::map<std::string, std::string> heldBack;
 // A save waits this long for another copy's save of the file to end: on a
 // disk that takes seconds a flush, a save of two files takes several, and a
 // copy that hangs holding the lock must not stop ours for good.
-constexpr int kLockWaitMs = 10000;
+std::atomic<int> lockWaitMs{10000};
 std::atomic<bool> toldUnlocked{false};
 // How often a merged save is composed again when another process keeps
 // saving the file between its read and its rename.
@@ -115,7 +115,7 @@ bool composeAndReplace(const char* what, const char* path, size_t limit, const M
 bool writeMergedFile(const char* what, const char* path, size_t limit, const MergeCompose& compose,
                      std::string& failedPath) {
   std::string reason;
-  SysSaveLock* const lock = sysLockForSave(path, kLockWaitMs, reason);
+  SysSaveLock* const lock = sysLockForSave(path, lockWaitMs, reason);
   if (!lock && !toldUnlocked.exchange(true))
     std::fprintf(stderr,
                  "nyxarion2: the folder of %s cannot be locked for a save (%s); saves go ahead without the lock, "
@@ -127,6 +127,8 @@ bool writeMergedFile(const char* what, const char* path, size_t limit, const Mer
   errno = failure;
   return written;
 }
+
+void setMergedSaveLockWait(int waitMs) { lockWaitMs = waitMs; }
 
 void holdBackSaves(const char* what, const char* path, const std::string& reason) {
   heldBack[path] = reason;
