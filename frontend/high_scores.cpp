@@ -62,8 +62,10 @@ std::shared_ptr<const ScoreState> savedState;
 // A score file the game writes is at most 11 KiB; a file far longer is not
 // one, and the reading stops here, as the settings' does.
 constexpr size_t kMaxReadBytes = 64 * 1024;
-// The damaged file last named on standard error, so that each is named once.
+// The damaged file last named on standard error, so that each is named once
+// (an empty file too).
 std::mutex damageMutex;
+bool damageTold = false;
 std::string toldDamaged;
 
 // Far past any stage a run reaches: this edition ends a run at its first
@@ -245,10 +247,12 @@ std::string damageFindings(const ScoreFileRead& found) {
 void tellDamage(const char* path, const std::string& bytes, const ScoreFileRead& found, bool atSave) {
   std::lock_guard<std::mutex> hold(damageMutex);
   if (!found.damaged()) {
+    damageTold = false;
     toldDamaged.clear();
     return;
   }
-  if (bytes == toldDamaged) return;
+  if (damageTold && bytes == toldDamaged) return;
+  damageTold = true;
   toldDamaged = bytes;
   const std::string kept = std::string(path) + kDamagedCopySuffix;
   const bool lost = found.dropped > 0 || found.stoppedLine > 0;
@@ -456,13 +460,11 @@ bool mergeWithFile(const char* path, ScoreState& state, bool present, const std:
   // A file that could not be read whole stays for its owner to look at: the
   // bytes just read are written aside first (a failure stops the save), so
   // that at every moment a score file is there. A save that fails here finds
-  // the file damaged again next time, and keeps it aside then.
+  // the file damaged again next time, and keeps it aside then. Of a file too
+  // long, the bytes the game reads are kept, not the one that told it so.
   if (found.damaged()) {
     const std::string kept = std::string(path) + kDamagedCopySuffix;
-    if (!sysReplaceFile(kept.c_str(), onDisk)) {
-      failedPath = kept;
-      return false;
-    }
+    if (!sysReplaceFile(kept.c_str(), onDisk.substr(0, kMaxReadBytes), &failedPath)) return false;
   }
   return true;
 }

@@ -82,8 +82,11 @@ HiScoreLoad loadHighScoresFrom(const char* path);
 // temporary file, flushed to the disk and renamed over `path`; no other copy
 // of the game saves the file between the read and the rename (a lock on its
 // folder, which a file system without such locks, or a copy that keeps it
-// for seconds, lets this save go ahead without, saying so once). All of it
-// on the calling thread. A damaged file is first copied to `path` +
+// for seconds, lets this save go ahead without, saying so once). With the
+// lock or without it, the new file goes in only while the one read is still
+// there: one saved meanwhile by another copy is read and merged again, a few
+// times at most (then the save fails, saying so). All of it on the calling
+// thread. A damaged file is first copied (its first 64 KiB) to `path` +
 // ".damaged"; `path` itself is there, old or new, at every moment. False,
 // with errno, when it failed. A file that cannot be read at all (now, or at
 // the load) is held back: not written over, false, with the reason on

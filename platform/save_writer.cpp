@@ -43,7 +43,7 @@ std::map<std::string, std::string> heldBack;
 // A save waits this long for another copy's save of the file to end: on a
 // disk that takes seconds a flush, a save of two files takes several, and a
 // copy that hangs holding the lock must not stop ours for good.
-constexpr int kLockWaitMs = 10000;
+std::atomic<int> lockWaitMs{10000};
 std::atomic<bool> toldUnlocked{false};
 // How often a merged save is composed again when another process keeps
 // saving the file between its read and its rename.
@@ -51,10 +51,7 @@ constexpr int kMergeTries = 5;
 
 bool writeFiles(const std::vector<FileSave>& files, std::string& failedPath) {
   for (const FileSave& file : files) {
-    if (!sysReplaceFile(file.path.c_str(), file.bytes)) {
-      failedPath = file.path;
-      return false;
-    }
+    if (!sysReplaceFile(file.path.c_str(), file.bytes, &failedPath)) return false;
   }
   return true;
 }
@@ -101,9 +98,9 @@ bool composeAndReplace(const char* what, const char* path, size_t limit, const M
     const SysFileRead read = sysReadFile(path, onDisk, reason, limit, &stamp);
     if (read == SF_UNREADABLE) return sayHeldBack(what, path, reason);
     if (!compose(read == SF_READ, onDisk, merged, failedPath)) return false;
-    switch (sysReplaceFileIfUnchanged(path, merged, stamp)) {
+    switch (sysReplaceFileIfUnchanged(path, merged, stamp, &failedPath)) {
       case SR_REPLACED: return true;
-      case SR_FAILED: failedPath = path; return false;
+      case SR_FAILED: return false;
       case SR_CHANGED: break;  // saved by another process since the read: once more, from that file
     }
   }
@@ -119,7 +116,7 @@ bool composeAndReplace(const char* what, const char* path, size_t limit, const M
 bool writeMergedFile(const char* what, const char* path, size_t limit, const MergeCompose& compose,
                      std::string& failedPath) {
   std::string reason;
-  SysSaveLock* const lock = sysLockForSave(path, kLockWaitMs, reason);
+  SysSaveLock* const lock = sysLockForSave(path, lockWaitMs, reason);
   if (!lock && !toldUnlocked.exchange(true))
     std::fprintf(stderr,
                  "nyxarion2: the folder of %s cannot be locked for a save (%s); saves go ahead without the lock, "
@@ -131,6 +128,8 @@ bool writeMergedFile(const char* what, const char* path, size_t limit, const Mer
   errno = failure;
   return written;
 }
+
+void setMergedSaveLockWait(int waitMs) { lockWaitMs = waitMs; }
 
 void holdBackSaves(const char* what, const char* path, const std::string& reason) {
   heldBack[path] = reason;

@@ -54,6 +54,9 @@ using MergeCompose =
     std::function<bool(bool present, const std::string& onDisk, std::string& merged, std::string& failedPath)>;
 bool writeMergedFile(const char* what, const char* path, size_t limit, const MergeCompose& compose,
                      std::string& failedPath);
+// How long a merged save waits for the lock: 10 s unless set (a test of two
+// copies sets it shorter).
+void setMergedSaveLockWait(int waitMs);
 
 // The `what` of each save that failed since the last call, oldest first: the
 // main thread says so on screen.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/system/sys_time.h"
@@ -244,9 +246,13 @@ namespace {
 
 // Writes the temporary and puts it in place: unconditionally without `read`,
 // else only while the file is still the one read.
-SysReplace replaceFile(const char* path, const std::string& bytes, const SysFileStamp* read) {
+SysReplace replaceFile(const char* path, const std::string& bytes, const SysFileStamp* read,
+                       std::string* failedPath) {
   std::string target;
-  if (!followLinks(path, target)) return SR_FAILED;
+  if (!followLinks(path, target)) {
+    if (failedPath) *failedPath = path;
+    return SR_FAILED;
+  }
   const std::string temp = sysReplacementName(target.c_str());
   SysReplace result = SR_FAILED;
   if (writeTemporary(temp, target, bytes)) {
@@ -258,20 +264,28 @@ SysReplace replaceFile(const char* path, const std::string& bytes, const SysFile
   if (result != SR_REPLACED) {
     const int failure = errno;
     unlink(temp.c_str());
+    // What cannot be removed from the temporary's name (a directory) is what
+    // the save failed at: the message names it, not the file.
+    struct stat st{};
+    if (result == SR_FAILED && failedPath)
+      *failedPath = lstat(temp.c_str(), &st) == 0 ? temp : std::string(path);
     errno = failure;
     return result;
   }
-  return syncFolderOf(target) ? SR_REPLACED : SR_FAILED;
+  if (syncFolderOf(target)) return SR_REPLACED;
+  if (failedPath) *failedPath = path;
+  return SR_FAILED;
 }
 
 }  // namespace
 
-bool sysReplaceFile(const char* path, const std::string& bytes) {
-  return replaceFile(path, bytes, nullptr) == SR_REPLACED;
+bool sysReplaceFile(const char* path, const std::string& bytes, std::string* failedPath) {
+  return replaceFile(path, bytes, nullptr, failedPath) == SR_REPLACED;
 }
 
-SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes, const SysFileStamp& read) {
-  return replaceFile(path, bytes, &read);
+SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes, const SysFileStamp& read,
+                                     std::string* failedPath) {
+  return replaceFile(path, bytes, &read, failedPath);
 }
 
 void sysRemoveStaleReplacements(const char* path) {
@@ -297,6 +311,46 @@ struct SysSaveLock {
 };
 
 namespace {
+
+// The descriptors of the save locks held, for a process forked meanwhile (a
+// box's own, which never execs) to close: the lock is on the open folder
+// that both share, and lasts until every descriptor of it is closed. A fork
+// waits for a lock being taken or let go, so the child has each open one.
+constexpr int kMostLocksHeld = 4;
+std::mutex heldLocksMutex;
+int heldLocks[kMostLocksHeld] = {-1, -1, -1, -1};
+
+void holdLocksForFork() { heldLocksMutex.lock(); }
+void releaseLocksAfterFork() { heldLocksMutex.unlock(); }
+
+void closeHeldLocksInChild() {
+  for (int& fd : heldLocks) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  heldLocksMutex.unlock();
+}
+
+void hookForks() {
+  static const bool hooked = pthread_atfork(holdLocksForFork, releaseLocksAfterFork, closeHeldLocksInChild) == 0;
+  (void)hooked;
+}
+
+void noteLockHeld(int fd) {
+  for (int& held : heldLocks)
+    if (held < 0) {
+      held = fd;
+      return;
+    }
+}
+
+void noteLockGone(int fd) {
+  for (int& held : heldLocks)
+    if (held == fd) {
+      held = -1;
+      return;
+    }
+}
 
 // sysCounter's units: 100 ns.
 constexpr int64_t kCountsPerMs = 10000;
@@ -332,6 +386,7 @@ SysSaveLock* sysLockForSave(const char* path, int waitMs, std::string& reason) {
     reason = std::strerror(errno);
     return nullptr;
   }
+  hookForks();
   // Closed on exec: a helper program started meanwhile must not keep the lock.
   const int fd = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
@@ -342,11 +397,17 @@ SysSaveLock* sysLockForSave(const char* path, int waitMs, std::string& reason) {
     close(fd);
     return nullptr;
   }
+  {
+    std::lock_guard<std::mutex> hold(heldLocksMutex);
+    noteLockHeld(fd);
+  }
   return new SysSaveLock{fd};
 }
 
 void sysUnlockSave(SysSaveLock* lock) {
   if (!lock) return;
+  std::lock_guard<std::mutex> hold(heldLocksMutex);
+  noteLockGone(lock->fd);
   close(lock->fd);  // the lock goes with the last descriptor of it
   delete lock;
 }

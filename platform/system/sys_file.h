@@ -42,8 +42,10 @@ SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reaso
 // itself is on the disk. The new file keeps the old one's permissions; when
 // `path` is a symbolic link, the file it leads to is the one replaced and the
 // link stays. False when a step fails: `path` is then as it was (unless only
-// the folder's flush failed), no temporary is left, and errno says why.
-bool sysReplaceFile(const char* path, const std::string& bytes);
+// the folder's flush failed), no temporary is left, and errno says why;
+// `failedPath`, when given, names what failed for a message: `path`, or the
+// temporary when what is at its name cannot be removed (a directory).
+bool sysReplaceFile(const char* path, const std::string& bytes, std::string* failedPath = nullptr);
 // What a save that merges with the file came to.
 enum SysReplace {
   SR_REPLACED,  // the new file is in place
@@ -57,7 +59,8 @@ enum SysReplace {
 // never puts back what it read over a file saved in the meantime. A file
 // saved between that check and the rename is still replaced: the window is
 // a few system calls wide.
-SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes, const SysFileStamp& read);
+SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes, const SysFileStamp& read,
+                                     std::string* failedPath = nullptr);
 // The temporary that sysReplaceFile writes for a file that is no link (its
 // own to this process, so two games in one folder do not write into each
 // other's).
@@ -75,7 +78,9 @@ void sysRemoveStaleReplacements(const char* path);
 // where the file lives, after its links as sysReplaceFile follows them, not
 // on a lock file of its own: a folder leaves no name behind among the
 // player's files, and no link planted in the place of a lock file can turn it
-// elsewhere. The system lets it go when its process ends, however it ends.
+// elsewhere. The system lets it go when its process ends, however it ends;
+// a process forked while it is held (a box's) closes its copy at once, so it
+// never keeps the lock after this process lets it go.
 struct SysSaveLock;
 // Waits at most `waitMs` for a process holding it. Null, with `reason` a
 // short text for a message, when it cannot be had: the file system keeps no

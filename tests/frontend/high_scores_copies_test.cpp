@@ -1,8 +1,10 @@
 // Two copies of the game in one folder, as two processes over the library,
 // their saves crossing: one copy saves on a disk that takes most of a second
 // a flush, and the other ends its initials entry and quits while that save is
-// on its way. Neither loses its row, whichever of them started first.
+// on its way. Neither loses its row, whichever of them started first, and
+// whether or not the quick one's save had the folder's lock.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,15 +32,21 @@ struct Copy {
   const char* score;
   int32_t letter;
   bool slowDisk;
+  bool noLocks = false;  // on a file system where no flock holds
+  int lockWaitMs = 0;    // 0: the game's own wait
+  int flushMs = 400;     // what the slow disk adds to each flush
   pid_t pid = -1;
 };
 
 void start(Copy& copy, const fs::path& folder) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  if (copy.slowDisk) {
-    env.push_back(std::string("LD_PRELOAD=") + NX2_SLOW_FSYNC_LIBRARY);
-    env.push_back("SLOW_FSYNC_MS=400");
+  std::string preload;
+  if (copy.slowDisk) preload = NX2_SLOW_FSYNC_LIBRARY;
+  if (copy.noLocks) preload += std::string(preload.empty() ? "" : ":") + NX2_NO_FLOCK_LIBRARY;
+  if (!preload.empty()) {
+    env.push_back("LD_PRELOAD=" + preload);
+    env.push_back("SLOW_FSYNC_MS=" + std::to_string(copy.flushMs));
     // A sanitized build's copy: its runtime then comes second, which it allows.
     const char* asan = std::getenv("ASAN_OPTIONS");
     env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0");
@@ -47,7 +55,9 @@ void start(Copy& copy, const fs::path& folder) {
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   const std::string letter = std::to_string(copy.letter), where = folder.string();
-  const char* const argv[] = {NX2_SCORE_COPY, where.c_str(), copy.name, copy.score, letter.c_str(), nullptr};
+  const std::string wait = std::to_string(copy.lockWaitMs);
+  const char* const argv[] = {NX2_SCORE_COPY, where.c_str(), copy.name,  copy.score, letter.c_str(),
+                              copy.lockWaitMs > 0 ? wait.c_str() : nullptr, nullptr};
   ASSERT_EQ(::posix_spawn(&copy.pid, NX2_SCORE_COPY, nullptr, nullptr, const_cast<char* const*>(argv), envp.data()),
             0);
 }
@@ -107,5 +117,50 @@ TEST_F(TwoCopies, NeitherLosesARowWhenTheCopyThatQuitsDoesSoInsideTheOthersSave)
     EXPECT_EQ(highScores[0].entries[0].score, 500);
     EXPECT_EQ(highScores[0].entries[1].score, 400);
     EXPECT_EQ(highScores[0].entries[2].score, 0);
+  }
+}
+
+// The quick copy's save goes ahead without the lock: the slow copy is
+// stopped (Ctrl-Z, a debugger) inside its save, holding the lock, or the
+// file system keeps no flock. When the slow copy's save goes on, the file
+// it read is no longer there: it merges with the quick copy's instead of
+// putting its read back over that row.
+TEST_F(TwoCopies, NeitherLosesARowWhenASaveGoesAheadWithoutTheLock) {
+  struct Case {
+    const char* what;
+    bool stopSlowCopy;
+    bool noLocks;
+  };
+  const Case cases[] = {
+      {"the slow copy stopped inside its save", true, false},
+      {"a file system where no flock holds", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    fillDefaultHighScores();
+    ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+    Copy slow{"slow", "500", 19, true, c.noLocks, 0, 200}, quick{"quick", "400", 17, false, c.noLocks, 200};
+    for (Copy* copy : {&slow, &quick}) {
+      start(*copy, dir);
+      ASSERT_TRUE(waitFor(dir / (std::string(copy->name) + ".loaded"))) << copy->name << " did not start";
+    }
+    std::ofstream(dir / "slow.go").put('\n');
+    ASSERT_TRUE(waitFor(dir / (std::string(kHighScoreFileName) + ".tmp" + std::to_string(slow.pid))));
+    if (c.stopSlowCopy) {
+      ASSERT_EQ(::kill(slow.pid, SIGSTOP), 0);
+    }
+    std::ofstream(dir / "quick.go").put('\n');
+    EXPECT_EQ(exitStatus(quick.pid), 0);
+    if (c.stopSlowCopy) {
+      ASSERT_EQ(::kill(slow.pid, SIGCONT), 0);
+    }
+    EXPECT_EQ(exitStatus(slow.pid), 0);
+
+    ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
+    EXPECT_EQ(rowsOf(19), 1) << "the slow copy's row";
+    EXPECT_EQ(rowsOf(17), 1) << "the row saved inside the slow copy's save";
+    EXPECT_EQ(highScores[0].entries[0].score, 500);
+    EXPECT_EQ(highScores[0].entries[1].score, 400);
   }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -357,6 +358,11 @@ TEST_F(HighScoreFile, ADamagedFileIsNamedOnceWithWhatWasSetAside) {
       {"a seventh number in a row", withRows(row + " 1", row), HL_LEFT_OVER,
        "something follows the last table at line 428 (a row with a number too many shifts every row after it)",
        "the next save keeps it as nx2hiscores.dat.damaged"},
+      {"cut to nothing", "", HL_PARTIAL, "the reading stops at line 1, where the file ends",
+       "the default rows stand in for what is set aside, and the next save keeps it as nx2hiscores.dat.damaged"},
+      {"going on past what the game reads", readWholeFile(kHighScoreFileName) + std::string(70000, ' '),
+       HL_LEFT_OVER, "it goes on past the 65536 bytes the game reads",
+       "the next save keeps it as nx2hiscores.dat.damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -370,7 +376,10 @@ TEST_F(HighScoreFile, ADamagedFileIsNamedOnceWithWhatWasSetAside) {
     ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
     ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "named again at a save";
-    EXPECT_EQ(readWholeFile(std::string(kHighScoreFileName) + ".damaged"), c.text);
+    // The file as it was, as far as its first 64 KiB.
+    const std::string kept = readWholeFile(std::string(kHighScoreFileName) + ".damaged");
+    EXPECT_EQ(kept.size(), std::min<size_t>(c.text.size(), 64 * 1024));
+    EXPECT_TRUE(kept == c.text.substr(0, 64 * 1024));
   }
 }
 

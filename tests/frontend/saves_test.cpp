@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -293,6 +294,29 @@ TEST_F(SaveMoments, AFailedSaveSaysSoOnScreenAndLeavesNoTemporary) {
   EXPECT_EQ(newestMessage(), kSettingsNotSavedText);
   showFailedSaves();
   EXPECT_EQ(messageCount(), 3) << "a failure is told once";
+}
+
+// A directory at a save's temporary name stops it there: the message names
+// the temporary, not the file, which is fine.
+TEST_F(SaveMoments, ASaveStoppedAtItsTemporaryNamesIt) {
+  startSaveWriter();
+  saveSettingsNow();
+  saveHighScoresNow();
+  waitForSaves();
+  for (const char* name : {kSettingsFileName, kHighScoreFileName})
+    std::filesystem::create_directories(std::filesystem::path(sysReplacementName(name)) / "in-the-way");
+  testing::internal::CaptureStderr();
+  saveSettingsNow();
+  saveHighScoresNow();
+  waitForSaves();
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::pair<const char*, const char*> saves[] = {{"the settings", kSettingsFileName},
+                                                       {"the high scores", kHighScoreFileName}};
+  for (const auto& [what, name] : saves) {
+    const std::string line =
+        std::string("nyxarion2: could not save ") + what + " to " + sysReplacementName(name) + ": Is a directory\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+  }
 }
 
 // The state of a name in the folder: what it is and what it holds.

@@ -3,8 +3,9 @@
 // waits to be told to go on (NAME.go), places a row of SCORE with the
 // initials LETTER LETTER LETTER in table 0, and saves twice as the game does
 // through its save writer: at the end of the initials entry, and at the exit.
-// Usage: nx2_score_copy FOLDER NAME SCORE LETTER. Exits 0 when both saves
-// were written.
+// Usage: nx2_score_copy FOLDER NAME SCORE LETTER [LOCK_WAIT_MS], the last
+// waiting that long for another copy's lock in place of the game's 10 s.
+// Exits 0 when both saves were written.
 #include <unistd.h>
 
 #include <chrono>
@@ -17,8 +18,9 @@
 #include "platform/save_writer.h"
 
 int main(int argc, char** argv) {
-  if (argc != 5 || ::chdir(argv[1]) != 0) return 2;
+  if ((argc != 5 && argc != 6) || ::chdir(argv[1]) != 0) return 2;
   const std::string name = argv[2];
+  if (argc == 6) setMergedSaveLockWait(std::stoi(argv[5]));
   startSaveWriter();
   if (loadHighScoresFrom(kHighScoreFileName) != HL_COMPLETE) return 3;
   std::ofstream(name + ".loaded").put('\n');

@@ -263,7 +263,8 @@ TEST_F(ReplaceFile, NothingAtTheTemporarysNameIsFollowedOrWrittenInto) {
     c.plant();
     const bool outsideThere = fs::exists(outside);
     errno = 0;
-    EXPECT_EQ(sysReplaceFile(file.c_str(), "new"), c.saved);
+    std::string failedPath = "(none)";
+    EXPECT_EQ(sysReplaceFile(file.c_str(), "new", &failedPath), c.saved);
     EXPECT_EQ(read(file), c.saved ? "new" : "old");
     EXPECT_EQ(modeOf(file), 0640u);
     EXPECT_EQ(fs::exists(outside), outsideThere);
@@ -275,6 +276,7 @@ TEST_F(ReplaceFile, NothingAtTheTemporarysNameIsFollowedOrWrittenInto) {
       EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << "no temporary is left";
     } else {
       EXPECT_EQ(errno, EISDIR);
+      EXPECT_EQ(failedPath, temp) << "the name that failed";
       EXPECT_TRUE(fs::is_directory(fs::path(temp) / "inside")) << "a directory is never removed";
     }
   }
@@ -375,6 +377,38 @@ TEST_F(ReplaceFile, ASaveGivesWayToAFileSavedSinceItsRead) {
       EXPECT_FALSE(fs::exists(sysReplacementName(file.c_str())));
     }
   }
+}
+
+// A process forked while a save holds the lock (a box's own, which shows
+// the box and never execs) shares the open folder the lock is on, but does
+// not keep the lock: once the save lets go, it is had at once, while that
+// process still runs.
+TEST_F(ReplaceFile, AProcessForkedDuringASaveDoesNotKeepItsLock) {
+  const fs::path file = dir / "game" / "nx2hiscores.dat";
+  std::string reason;
+  SysSaveLock* const lock = sysLockForSave(file.c_str(), 0, reason);
+  ASSERT_NE(lock, nullptr) << reason;
+  int forked[2], release[2];
+  ASSERT_EQ(::pipe(forked), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t box = ::fork();
+  if (box == 0) {
+    ::close(release[1]);
+    char byte = 'y';
+    if (::write(forked[1], &byte, 1) != 1) ::_exit(1);
+    (void)::read(release[0], &byte, 1);  // until the test closes its end
+    ::_exit(0);
+  }
+  ASSERT_GT(box, 0);
+  char byte = 0;
+  ASSERT_EQ(::read(forked[0], &byte, 1), 1);
+  sysUnlockSave(lock);
+  SysSaveLock* const again = sysLockForSave(file.c_str(), 0, reason);
+  EXPECT_NE(again, nullptr) << "the forked process kept the lock: " << reason;
+  sysUnlockSave(again);
+  ::close(release[1]);
+  ::waitpid(box, nullptr, 0);
+  for (const int fd : {forked[0], forked[1], release[0]}) ::close(fd);
 }
 
 }  // namespace
