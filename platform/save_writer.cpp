@@ -152,11 +152,6 @@ bool sayHeldBack(const char* what, const char* path, const std::string& reason) 
   return false;
 }
 
-bool writeFilesNow(const std::vector<FileSave>& files) {
-  std::string failedPath;
-  return writeFiles(files, failedPath);
-}
-
 void saveInBackground(const char* what, std::vector<FileSave> files) {
   saveInBackground(what, [files = std::move(files)](std::string& failedPath) { return writeFiles(files, failedPath); });
 }

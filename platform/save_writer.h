@@ -19,10 +19,6 @@ struct FileSave {
   std::string bytes;
 };
 
-// Writes the files in their order on the calling thread, stopping at the
-// first that fails: false then, with errno saying why.
-bool writeFilesNow(const std::vector<FileSave>& files);
-
 // Hands a save to the writer and returns at once. `what` ("the settings")
 // names it on standard error when it fails, with the file and the reason,
 // and is handed back by takeFailedSaves. Until the writer has started, and

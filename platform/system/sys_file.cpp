@@ -315,7 +315,8 @@ namespace {
 // The descriptors of the save locks held, for a process forked meanwhile (a
 // box's own, which never execs) to close: the lock is on the open folder
 // that both share, and lasts until every descriptor of it is closed. A fork
-// waits for a lock being taken or let go, so the child has each open one.
+// waits while a lock's folder is opened or let go, so the child closes each
+// it has.
 constexpr int kMostLocksHeld = 4;
 std::mutex heldLocksMutex;
 int heldLocks[kMostLocksHeld] = {-1, -1, -1, -1};
@@ -387,19 +388,24 @@ SysSaveLock* sysLockForSave(const char* path, int waitMs, std::string& reason) {
     return nullptr;
   }
   hookForks();
-  // Closed on exec: a helper program started meanwhile must not keep the lock.
-  const int fd = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Noted from the open on: a lock taken later is on the open folder that a
+  // process forked in between shares as well. Closed on exec: a helper
+  // program started meanwhile must not keep the lock either.
+  int fd;
+  {
+    std::lock_guard<std::mutex> hold(heldLocksMutex);
+    fd = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) noteLockHeld(fd);
+  }
   if (fd < 0) {
     reason = std::strerror(errno);
     return nullptr;
   }
   if (!lockWithin(fd, waitMs, reason)) {
+    std::lock_guard<std::mutex> hold(heldLocksMutex);
+    noteLockGone(fd);
     close(fd);
     return nullptr;
-  }
-  {
-    std::lock_guard<std::mutex> hold(heldLocksMutex);
-    noteLockHeld(fd);
   }
   return new SysSaveLock{fd};
 }
