@@ -85,6 +85,15 @@ int rowsOf(int32_t letter) {
   return count;
 }
 
+// The file holds both copies' rows, the slow copy's 500 above the other's 400.
+void expectBothRows(const char* quickRow) {
+  ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
+  EXPECT_EQ(rowsOf(19), 1) << "the slow copy's row";
+  EXPECT_EQ(rowsOf(17), 1) << quickRow;
+  EXPECT_EQ(highScores[0].entries[0].score, 500);
+  EXPECT_EQ(highScores[0].entries[1].score, 400);
+}
+
 }  // namespace
 
 using TwoCopies = ScoreFolderTest;
@@ -111,11 +120,7 @@ TEST_F(TwoCopies, NeitherLosesARowWhenTheCopyThatQuitsDoesSoInsideTheOthersSave)
     EXPECT_EQ(exitStatus(quick.pid), 0);
     EXPECT_EQ(exitStatus(slow.pid), 0);
 
-    ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
-    EXPECT_EQ(rowsOf(19), 1) << "the slow copy's row";
-    EXPECT_EQ(rowsOf(17), 1) << "the row of the copy that quit inside the other's save";
-    EXPECT_EQ(highScores[0].entries[0].score, 500);
-    EXPECT_EQ(highScores[0].entries[1].score, 400);
+    expectBothRows("the row of the copy that quit inside the other's save");
     EXPECT_EQ(highScores[0].entries[2].score, 0);
   }
 }
@@ -157,10 +162,6 @@ TEST_F(TwoCopies, NeitherLosesARowWhenASaveGoesAheadWithoutTheLock) {
     }
     EXPECT_EQ(exitStatus(slow.pid), 0);
 
-    ASSERT_EQ(loadHighScoresFrom(kHighScoreFileName), HL_COMPLETE);
-    EXPECT_EQ(rowsOf(19), 1) << "the slow copy's row";
-    EXPECT_EQ(rowsOf(17), 1) << "the row saved inside the slow copy's save";
-    EXPECT_EQ(highScores[0].entries[0].score, 500);
-    EXPECT_EQ(highScores[0].entries[1].score, 400);
+    expectBothRows("the row saved inside the slow copy's save");
   }
 }
