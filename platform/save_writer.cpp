@@ -85,10 +85,6 @@ void writerMain(void*) {
   queueChanged.notify_all();
 }
 
-}  // namespace
-
-namespace {
-
 // Reads, composes and writes until the file read is the one replaced.
 bool composeAndReplace(const char* what, const char* path, size_t limit, const MergeCompose& compose,
                        std::string& failedPath) {

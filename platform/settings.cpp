@@ -491,13 +491,6 @@ std::vector<std::string> readSettings(std::istream& in, const SettingsTable& tab
   return notes;
 }
 
-void writeSettings(std::ostream& out, const SettingsTable& table) {
-  for (size_t i = 0; i < table.count; ++i) {
-    table.entries[i]->writeEntry(out);
-    out << "\r\n";
-  }
-}
-
 void applySettingDefaults(const SettingsTable& table) {
   for (size_t i = 0; i < table.count; ++i) table.entries[i]->applyDefault();
 }
@@ -583,6 +576,11 @@ bool writeSettingsSave(const SettingsSave& save, std::string& failedPath) {
 }
 
 }  // namespace
+
+void writeSettings(std::ostream& out, const SettingsTable& table) {
+  const SettingsSave save = settingsSaveOf("", table);
+  out << textOf(save, save.rising);
+}
 
 bool loadSettingsFrom(const char* path, const SettingsTable& table) {
   releaseSaves(path);
