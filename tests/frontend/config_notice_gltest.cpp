@@ -34,20 +34,9 @@ class ConfigNotice : public ScreenPictureTest {
     soundVolumePtr = musicVolumePtr = nullptr;
     videoFallbackNotice = VF_NONE;
     initMessageMng();
-    deleteFonts();
-    sizeTestWindow();
-    buildTestFonts();
+    useWindowSize(kGlTestWidth, kGlTestHeight);
   }
 
-  // The window the game would have at this size, with its fonts.
-  static void useSize(Size size) {
-    deleteFonts();
-    windowWidth = size.width;
-    windowHeight = size.height;
-    resizeGLScene(size.width, size.height);
-    const int rows = textRows();
-    buildFonts(rows / 32, rows / 16, rows / 48);
-  }
   // One frame of the screen, faded in, with its message lines.
   static Picture frame() {
     gameState = GS_CONFIG;
@@ -72,7 +61,7 @@ class ConfigNotice : public ScreenPictureTest {
 TEST_F(ConfigNotice, EveryTextLiesInsideTheWindowAndTheRefusalIsWhole) {
   for (const int32_t fallback : {VF_FULLSCREEN_REFUSED, VF_RESTORED}) {
     for (const Size size : kSizes) {
-      useSize(size);
+      useWindowSize(size.width, size.height);
       videoFallbackNotice = fallback;
       const std::string text = videoFallbackText();
       SCOPED_TRACE(text + " in " + std::to_string(size.width) + "x" + std::to_string(size.height));
