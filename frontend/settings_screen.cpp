@@ -1,5 +1,6 @@
 #include "frontend/settings_screen.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "audio/sound.h"
@@ -11,6 +12,7 @@
 #include "platform/window.h"
 #include "render/clouds.h"
 #include "render/fonts.h"
+#include "render/layout.h"
 #include "render/simple_models.h"
 #include "render/textures.h"
 #include "world/explosions.h"
@@ -27,6 +29,11 @@ constexpr float kHintV = 0.05f;
 // What the display refused of the settings, between the panel and the hint;
 // in the small font, which holds the longest of these lines inside any window.
 constexpr float kNoticeV = 0.1f;
+// The line lies on the moving scenery, below the panel: a dark band behind it
+// keeps its yellow above 4.5:1 even against white, and a margin of 0.3 of the
+// font's size around its ink keeps the band clear of the hint below.
+constexpr float kNoticeBandOpacity = 0.75f;
+constexpr float kNoticeBandMargin = 0.3f;
 constexpr float kRowsU = -0.15f;
 constexpr float kMarkerU = -0.19f;
 constexpr int32_t kTitleConfigRow = 5;  // "Config" on the title's menu
@@ -140,6 +147,16 @@ void readConfigInput() {
 void handOverConfig() {
   videoFallbackNotice = VF_NONE;
   handOverScreen(nextGameState, nextGameState == GS_TITLE ? kTitleConfigRow : 1);
+}
+
+// The refusal's line, centred as printMenuCentred places it, on its band;
+// both fade with the screen.
+void printNotice(const char* notice, int32_t alpha) {
+  const float x = std::floor(static_cast<float>(windowWidth) / 2.0f - firstLineWidth(smallFont, notice) / 2.0f);
+  const TextBox ink = lineInkBox(smallFont, x, toScreenY(kNoticeV), notice);
+  drawTextBand(ink, std::ceil(kNoticeBandMargin * smallFont.height), kNoticeBandOpacity * alpha / 255.0f);
+  setTextColour(kPendingColour, alpha);
+  printMenuCentred(smallFont, kNoticeV, notice);
 }
 
 TextColour rowColour(int32_t row, int32_t phase) {
@@ -293,10 +310,7 @@ void drawConfigScreen(const ConfigView& view) {
     setTextColour(kItemColour, alpha);
     printMenuLine(isValueRow(cursor) ? smallFont : normalFont, kMarkerU, kRowV[cursor], kCursorMarker);
   }
-  if (const char* notice = videoFallbackText()) {
-    setTextColour(kPendingColour, alpha);
-    printMenuCentred(smallFont, kNoticeV, notice);
-  }
+  if (const char* notice = videoFallbackText()) printNotice(notice, alpha);
   endScreenTexts();
   endScreen();
 }

@@ -130,6 +130,33 @@ void beginScreenTexts() {
 
 void endScreenTexts() { glPopMatrix(); }
 
+void drawTextBand(const TextBox& box, float margin, float opacity) {
+  const float width = static_cast<float>(windowWidth), height = static_cast<float>(windowHeight);
+  const float x0 = std::max(box.x0 - margin, 0.0f), x1 = std::min(box.x1 + margin, width);
+  const float y0 = std::max(box.y0 - margin, 0.0f), y1 = std::min(box.y1 + margin, height);
+  pushScreenProjection();
+  glPushMatrix();
+  glLoadIdentity();
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(0.0f, 0.0f, 0.0f, opacity);
+  glBegin(GL_TRIANGLE_STRIP);
+  glVertex2f(x0, y1);
+  glVertex2f(x0, y0);
+  glVertex2f(x1, y1);
+  glVertex2f(x1, y0);
+  glEnd();
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
 void drawRectFrame(float edgeHalfWidth, float halfHeight, float halfWidth, float edgeHalfHeight) {
   const float a = edgeHalfWidth, b = halfHeight, c = halfWidth, d = edgeHalfHeight;
   const GLfloat positions[8 * 3] = {a, b, 0, -a, b, 0, c, d, 0, -c, d, 0, c, -d, 0, -c, -d, 0, a, -b, 0, -a, -b, 0};

@@ -35,6 +35,12 @@ void drawGrowingPanel(const PanelShape& shape, float timer, float fade);
 // A screen's texts are printed between these two.
 void beginScreenTexts();
 void endScreenTexts();
+// A dark band behind a line printed straight over the scenery, so that it
+// reads over light water or pale hills alike: `box` (window pixels, y upward)
+// grown by `margin` pixels on every side and kept inside the window, black
+// with the opacity given. Leaves texturing, depth testing and blending on,
+// with the blend function at source alpha / one, as the screens expect.
+void drawTextBand(const TextBox& box, float margin, float opacity);
 // A filled octagon centred on the origin at z = 0 (positions only).
 void drawRectFrame(float edgeHalfWidth, float halfHeight, float halfWidth, float edgeHalfHeight);
 // Layout fractions to whole window pixels: u -0.5..0.5 across a centred 4:3 area, v 0..1 upward.

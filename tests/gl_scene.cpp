@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "render/environment.h"
 #include "render/fonts.h"
+#include "render/layout.h"
 #include "render/meshes.h"
 #include "render/simple_models.h"
 #include "render/textures.h"
@@ -42,6 +43,15 @@ void useGameDrawDefaults() {
 }
 
 void buildTestFonts() { buildFonts(kGlTestHeight / 32, kGlTestHeight / 16, kGlTestHeight / 48); }
+
+void useWindowSize(int width, int height) {
+  deleteFonts();
+  windowWidth = width;
+  windowHeight = height;
+  resizeGLScene(width, height);
+  const int rows = textRows();
+  buildFonts(rows / 32, rows / 16, rows / 48);
+}
 
 void clearToBlack() {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

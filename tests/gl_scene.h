@@ -14,6 +14,10 @@ void perspectiveWithFarPlane(double farPlane);
 void useGameDrawDefaults();
 // The fonts at the sizes the game builds for a window of the test surface's height.
 void buildTestFonts();
+// The window the game would have at this size, inside the test surface: the
+// window-size globals, the game's projection and the fonts it builds for it.
+// useWindowSize(kGlTestWidth, kGlTestHeight) puts the test surface's back.
+void useWindowSize(int width, int height);
 // A black picture, an empty depth buffer and the model-view matrix reset.
 void clearToBlack();
 

@@ -33,9 +33,10 @@ now=$(wait_new_window "$win") || fail "Apply did not re-create the window"
 # The new window's picture: the settings screen redrawn at its size, readable,
 # with the refusal said on it.
 wait_text 'resolution: 800x600' 20 800x600+0+0 || fail "the settings screen is not readable in the new window"
-# The notice is yellow, in the small font under the panel: its letters' soft
-# edges over the clouds are yellow too, and OCR needs them at that size.
-NOTICE_YELLOW='r > 0.6 && g > 0.6 && r + g > 4 * b + 0.6'
+# The notice is yellow on a dark band, in the small font under the panel: its
+# letters' soft edges over the band are a darker yellow, and OCR needs them at
+# that size.
+NOTICE_YELLOW='r > 0.5 && g > 0.5 && r + g > 4 * b + 0.6'
 refusal_shown() { colour_text 800x60+0+530 "$NOTICE_YELLOW" | grep -q 'refused that antialiasing'; }
 poll 10 refusal_shown || fail "no word of the refused antialiasing: '$(colour_text 800x60+0+530 "$NOTICE_YELLOW")'"
 grep -q "refused 16-sample antialiasing" "$GAME_LOG" || fail "no line about the refusal on standard error"

@@ -1,11 +1,13 @@
 // The settings screen with what the display refused said on it, in windows of
 // the shapes and sizes the game has: every text lies inside the window, and
-// the refusal's line is whole.
+// the refusal's line is whole and stands out from whatever scenery lies behind it.
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/game_state.h"
 #include "frontend/settings_screen.h"
@@ -34,27 +36,20 @@ class ConfigNotice : public ScreenPictureTest {
     soundVolumePtr = musicVolumePtr = nullptr;
     videoFallbackNotice = VF_NONE;
     initMessageMng();
-    deleteFonts();
-    sizeTestWindow();
-    buildTestFonts();
+    useWindowSize(kGlTestWidth, kGlTestHeight);
   }
 
-  // The window the game would have at this size, with its fonts.
-  static void useSize(Size size) {
-    deleteFonts();
-    windowWidth = size.width;
-    windowHeight = size.height;
-    resizeGLScene(size.width, size.height);
-    const int rows = textRows();
-    buildFonts(rows / 32, rows / 16, rows / 48);
-  }
-  // One frame of the screen, faded in, with its message lines.
-  static Picture frame() {
+  // One frame of the screen, faded in, with its message lines, over scenery
+  // of one colour.
+  static Picture frame(Pixel ground = {}) {
     gameState = GS_CONFIG;
     menuCursor = CR_APPLY;
     panelFade = 0.3f;
     loadPendingVideo();  // nothing pending: the refusal's line is the screen's only yellow
     clearToBlack();
+    glClearColor(ground.r / 255.0f, ground.g / 255.0f, ground.b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     drawConfigScreen({captureScreenView()});
     drawMessages();
     return readPicture();
@@ -72,7 +67,7 @@ class ConfigNotice : public ScreenPictureTest {
 TEST_F(ConfigNotice, EveryTextLiesInsideTheWindowAndTheRefusalIsWhole) {
   for (const int32_t fallback : {VF_FULLSCREEN_REFUSED, VF_RESTORED}) {
     for (const Size size : kSizes) {
-      useSize(size);
+      useWindowSize(size.width, size.height);
       videoFallbackNotice = fallback;
       const std::string text = videoFallbackText();
       SCOPED_TRACE(text + " in " + std::to_string(size.width) + "x" + std::to_string(size.height));
@@ -94,6 +89,78 @@ TEST_F(ConfigNotice, EveryTextLiesInsideTheWindowAndTheRefusalIsWhole) {
       const TextBox whole = lineInkBox(smallFont, 0.0f, 0.0f, text.c_str());
       ASSERT_GE(x1, 0) << "the refusal is not said";
       EXPECT_NEAR(x1 - x0 + 1, whole.x1 - whole.x0, 2.0f) << "its ink from " << x0 << " to " << x1;
+    }
+  }
+}
+
+// A colour's relative luminance, from its sRGB bytes.
+double luminance(Pixel p) {
+  const auto linear = [](int byte) {
+    const double c = byte / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+}
+double contrast(double lighter, double darker) { return (lighter + 0.05) / (darker + 0.05); }
+
+// Over white ground and pale water, the line's yellow letters against the
+// pixels that lie between and around them inside the line's box: at least
+// 4.5:1 wherever one looks. What the line puts behind it stays within half
+// the font's size of its ink: the rest of the picture, the hint below it
+// too, is what it is without the line.
+TEST_F(ConfigNotice, RefusalStandsOutOverBrightScenery) {
+  constexpr Pixel kGrounds[] = {{255, 255, 255}, {170, 205, 230}};
+  for (const Pixel ground : kGrounds) {
+    for (const Size size : kSizes) {
+      useWindowSize(size.width, size.height);
+      SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " over (" << ground.r << ", "
+                                      << ground.g << ", " << ground.b << ")");
+      videoFallbackNotice = VF_NONE;
+      const Picture bare = frame(ground);
+      videoFallbackNotice = VF_FULLSCREEN_REFUSED;  // the longest line
+      const char* text = videoFallbackText();
+      const Picture picture = frame(ground);
+
+      // The line's ink box, placed as a centred line is: a few pixels more all round.
+      const float left = std::floor(size.width / 2.0f - firstLineWidth(smallFont, text) / 2.0f);
+      const TextBox ink = lineInkBox(smallFont, left, toScreenY(0.1f), text);
+      const int x0 = static_cast<int>(ink.x0) - 2, x1 = static_cast<int>(ink.x1) + 2;
+      const int y0 = static_cast<int>(ink.y0) - 2, y1 = static_cast<int>(ink.y1) + 2;
+      // Letter pixels lean to yellow: over white and over the dark alike, red
+      // minus blue is the letters' coverage.
+      const auto letter = [&](int x, int y) {
+        const Pixel p = at(picture, x, y);
+        return p.r - p.b > 40;
+      };
+      double letters = 0.0;
+      std::vector<double> around;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+          if (letter(x, y)) {
+            letters = std::max(letters, luminance(at(picture, x, y)));
+            continue;
+          }
+          bool besideLetter = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) besideLetter = besideLetter || letter(x + dx, y + dy);
+          if (!besideLetter) around.push_back(luminance(at(picture, x, y)));
+        }
+      ASSERT_FALSE(around.empty());
+      std::sort(around.begin(), around.end());
+      // The brightest twentieth of the ground: a few light pixels would not
+      // hide a letter, a light patch would.
+      const double ground95 = around[around.size() * 19 / 20];
+      EXPECT_GE(contrast(letters, ground95), 4.5) << "letters " << letters << ", ground " << ground95;
+
+      int changedFar = 0;
+      const float reach = smallFont.height / 2.0f + 1.0f;
+      for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+          const bool near = x >= ink.x0 - reach && x < ink.x1 + reach && y >= ink.y0 - reach && y < ink.y1 + reach;
+          const size_t i = 4 * (static_cast<size_t>(y) * kGlTestWidth + x);
+          if (!near && !std::equal(&bare[i], &bare[i] + 3, &picture[i])) ++changedFar;
+        }
+      EXPECT_EQ(changedFar, 0) << "pixels changed away from the line";
     }
   }
 }

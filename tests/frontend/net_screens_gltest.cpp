@@ -74,11 +74,7 @@ TEST_F(NetScreenPicture, PlayerTwoWarningStaysInsideThePanel) {
   playerControls[1].device = -1;
   for (const auto& size : {std::pair{640, 480}, {1024, 768}, {1024, 576}, {960, 768}}) {
     SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
-    deleteFonts();
-    windowWidth = size.first;
-    windowHeight = size.second;
-    resizeGLScene(windowWidth, windowHeight);
-    buildFonts(textRows() / 32, textRows() / 16, textRows() / 48);
+    useWindowSize(size.first, size.second);
     menuCursor = 1;
     clearToBlack();
     runMultiplayerTypeScreen();
@@ -94,9 +90,7 @@ TEST_F(NetScreenPicture, PlayerTwoWarningStaysInsideThePanel) {
     EXPECT_GT(gapBlue, 20) << "no panel under the row";
     EXPECT_GT(2 * sumOver(picture, end + 3, row, end + 4, row + 1).b, gapBlue) << "the warning ends at x " << end;
   }
-  deleteFonts();
-  sizeTestWindow();
-  buildTestFonts();
+  useWindowSize(kGlTestWidth, kGlTestHeight);
 }
 
 TEST_F(NetScreenPicture, ConnectScreenTextsFollowTheAttempt) {

@@ -64,14 +64,6 @@ class NoticeOverScreens : public PlayTest {
     PlayTest::TearDown();
   }
 
-  // The window the game would have at this shape, with its fonts.
-  static void useShape(const Shape& shape) {
-    windowWidth = shape.width;
-    windowHeight = shape.height;
-    resizeGLScene(shape.width, shape.height);
-    const int rows = textRows();
-    buildFonts(rows / 32, rows / 16, rows / 48);
-  }
   // A screen as it stands once faded in.
   static ScreenView shown(int32_t state, int32_t cursor = 1) {
     gameState = state;
@@ -180,7 +172,7 @@ TEST_F(NoticeOverScreens, ItCoversNoTextOfAnyScreenInAnyWindowShape) {
       {"the stage clear", [] { drawStageClearScreen(shown(GS_STAGE_CLEAR)); }},
   };
   for (const Shape& shape : kShapes) {
-    useShape(shape);
+    useWindowSize(shape.width, shape.height);
     for (const Screen& screen : screens) {
       resetPlay();
       expectNoticeClear(shape, screen);
@@ -195,7 +187,6 @@ TEST_F(NoticeOverScreens, ItCoversNoTextOfAnyScreenInAnyWindowShape) {
     resetPlay();
     expectNoticeClear(shape, {"the HUD with two message lines", [] { drawHudTexts(); }},
                       {"Player 2 has joined", "Player 2: ready?"});
-    deleteFonts();
   }
 }
 
