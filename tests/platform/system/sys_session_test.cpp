@@ -166,6 +166,7 @@ TEST(SessionSignals, TheStopOfTheSaveWriterEndsTheHoldWithTheSavesOutcome) {
   for (const bool fails : {false, true}) {
     SCOPED_TRACE(fails ? "a save fails" : "every save is written");
     const ChildEnd end = runInChild([fails] {
+      takeFailedSaves();  // an earlier test's, as the exit takes the session's before its saves
       sysHoldQuitSignals(0, 1);
       startSaveWriter();
       for (int i = 0; i < 3; ++i)
