@@ -325,6 +325,6 @@ int main(int argc, char** argv) {
 
   if (!options.screenshot.empty()) writeScreenshot(options.screenshot);
   if (counting) glDeleteQueries(1, &query);
-  shutDown();
+  shutDown(0);
   return 0;
 }

@@ -98,25 +98,29 @@ void stopNetworkThreadIfAny() {
     closeNetworkThreadHandle();
 }
 
+// The exit's status when one of its saves failed: a failed end's own, else kSavesLostStatus.
+int statusWithSavesLost(int status) { return status == 0 ? kSavesLostStatus : status; }
+
 // The session's end waits for the saves still on their way; a quit signal
-// meanwhile changes nothing. True when none of them failed.
-bool finishSaves() {
-  sysHoldQuitSignals();
-  stopSaveWriter();      // once it says that it waits, a quit signal ends the game at once
-  sysHoldQuitSignals();  // and no longer: what is left of the exit ends with its own status
+// meanwhile changes nothing, unless the wait is said (it then ends the game
+// at once). Once they are done, one ends the game with the exit's status:
+// `status` when every save reached the disk. True when none of them failed.
+bool finishSaves(int status) {
+  sysHoldQuitSignals(status, statusWithSavesLost(status));
+  stopSaveWriter();
   return takeFailedSaves().empty();
 }
 
 // What the shutdown does before the window goes; all of it when the display is
 // gone. The writer takes these saves, and any still on their way, to the disk
 // first. True when the session's end saved everything: a save held back (its
-// file could not be read) saved nothing either.
-bool saveAndStopThreads() {
+// file could not be read) saved nothing either. `status`: the exit's, when it does.
+bool saveAndStopThreads(int status) {
   // What failed before, the screen has told, and these saves write it again.
   takeFailedSaves();
   const bool settingsSaved = saveSettings(kSettingsTable);
   const bool scoresSaved = saveHighScores();
-  const bool written = finishSaves();
+  const bool written = finishSaves(settingsSaved && scoresSaved ? status : statusWithSavesLost(status));
   stopAudioThread();
   stopNetworkThreadIfAny();
   return settingsSaved && scoresSaved && written;
@@ -203,7 +207,7 @@ bool startUp(unsigned randomSeed) {
   sysQuietSoundLibrariesWithoutCard();  // before any thread reads the environment
   sysKeepFreedMemory();
   sysTreatHangUpAsQuit();
-  sysOnDisplayLost([] { saveAndStopThreads(); });  // that end has a status of its own
+  sysOnDisplayLost([](int status) { saveAndStopThreads(status); });  // that end has a status of its own
   removeStaleSaveTemporaries();
   startSaveWriter();
   initGlobals();
@@ -248,8 +252,8 @@ int runMainLoop() {
   }
 }
 
-bool shutDown() {
-  const bool saved = saveAndStopThreads();
+bool shutDown(int status) {
+  const bool saved = saveAndStopThreads(status);
   destroyGLWindow();
   return saved;
 }
@@ -260,14 +264,14 @@ int runGame() {
   // a program of its own, runs in the game folder and starts at startUp.)
   sysEnterGameFolder();
   if (!startUp(static_cast<unsigned>(sysTimeSeconds()))) {
-    finishSaves();
+    finishSaves(kStartUpFailedStatus);
     stopAudioThread();
     if (threadLeftRunning) sysExitNow(kStartUpFailedStatus);
     return kStartUpFailedStatus;
   }
   int status = runMainLoop();
   // A launcher or a script can tell that the session's last saves were lost.
-  if (!shutDown() && status == 0) status = kSavesLostStatus;
+  if (!shutDown(status)) status = statusWithSavesLost(status);
   if (threadLeftRunning) sysExitNow(status);
   return status;
 }

@@ -15,5 +15,6 @@ bool startUp(unsigned randomSeed);
 // Frames until the window closes, the quit flag is set or a re-create fails.
 int runMainLoop();
 // Saves, stops the threads and closes the window; true when every save of
-// the session's end reached the disk.
-bool shutDown();
+// the session's end reached the disk. `status`: the exit's status when they
+// all do (a quit signal once they are done ends the process with it).
+bool shutDown(int status);

@@ -29,6 +29,7 @@ std::deque<PendingSave> queue;
 bool writerRunning = false;  // the writer takes what is queued, to the last
 bool writing = false;        // it holds a save it took off the queue
 bool stopAsked = false;
+bool stopping = false;       // the session's end waits for the saves
 std::vector<const char*> failedSaves;
 SysThread* writerThread = nullptr;
 
@@ -66,6 +67,14 @@ bool writeAndReport(const PendingSave& save) {
   return false;
 }
 
+bool allWritten() { return !writerRunning || (queue.empty() && !writing); }
+
+// Where the stop finds the last save done, holding the queue: a quit signal
+// from then on ends the game with the exit's own status.
+void sayWhenSavesDone() {
+  if (stopping && allWritten()) sysSavesDoneEndOnQuitSignal(failedSaves.empty());
+}
+
 void writerMain(void*) {
   std::unique_lock<std::mutex> lock(queueMutex);
   for (;;) {
@@ -79,6 +88,7 @@ void writerMain(void*) {
     lock.lock();
     writing = false;
     if (!written) failedSaves.push_back(save.what);
+    sayWhenSavesDone();
     queueChanged.notify_all();
   }
   writerRunning = false;
@@ -177,6 +187,7 @@ void startSaveWriter() {
   std::lock_guard<std::mutex> hold(queueMutex);
   if (writerThread) return;
   stopAsked = false;
+  stopping = false;
   writerRunning = true;
   writerThread = sysStartThread(writerMain, nullptr, 0);
   if (writerThread) return;
@@ -186,7 +197,7 @@ void startSaveWriter() {
 
 void waitForSaves() {
   std::unique_lock<std::mutex> lock(queueMutex);
-  queueChanged.wait(lock, [] { return !writerRunning || (queue.empty() && !writing); });
+  queueChanged.wait(lock, allWritten);
 }
 
 void stopSaveWriter() {
@@ -194,8 +205,10 @@ void stopSaveWriter() {
   {
     std::unique_lock<std::mutex> lock(queueMutex);
     // Every save to the last: however long the disk takes, the session's end
-    // waits for it, and says so when it is more than a moment.
-    const auto allWritten = [] { return !writerRunning || (queue.empty() && !writing); };
+    // waits for it, and says so when it is more than a moment. The writer
+    // says when the last is done; when none is left (or no writer runs), here.
+    stopping = true;
+    sayWhenSavesDone();
     if (!queueChanged.wait_for(lock, std::chrono::milliseconds(kQuietWaitMs), allWritten)) {
       sysSayWaitAndEndOnQuitSignal(
           "nyxarion2: waiting for the saves to reach the disk; another quit signal ends the game now\n");

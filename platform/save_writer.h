@@ -77,6 +77,7 @@ void startSaveWriter();
 void waitForSaves();
 // Waits for every save handed over, then ends the writer thread: the end of
 // a session loses nothing that was saved. A wait of more than a second is
-// said on standard error (see sysSayWaitAndEndOnQuitSignal). What failed is in
-// takeFailedSaves.
+// said on standard error (see sysSayWaitAndEndOnQuitSignal); from the moment
+// the last save is done, a quit signal ends the game with the exit's
+// status (see sysSavesDoneEndOnQuitSignal). What failed is in takeFailedSaves.
 void stopSaveWriter();

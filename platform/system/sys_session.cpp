@@ -17,7 +17,7 @@
 namespace {
 
 volatile std::sig_atomic_t hangUp = 0;
-void (*displayLostAction)() = nullptr;
+void (*displayLostAction)(int status) = nullptr;
 bool displayLost = false;
 
 constexpr int kDisplayLostStatus = 1;
@@ -60,15 +60,26 @@ void endForSignalDuringBox(int signal) {
 }
 
 // What a quit signal does once the exit waits for its saves. The handler
-// may run on any thread, while the main thread says the wait: lock-free
-// atomics, which a handler may use.
-enum QuitStage { QS_HOLD, QS_ENDS_NOW };
+// may run on any thread, while the main thread says the wait or the writer
+// finds the saves done: lock-free atomics, which a handler may use.
+enum QuitStage { QS_HOLD, QS_ENDS_NOW, QS_SAVES_DONE };
 std::atomic<int> quitStage{QS_HOLD};
+// The exit's statuses, and the one of them a signal ends it with once the saves are done.
+std::atomic<int> statusIfSaved{0};
+std::atomic<int> statusIfFailed{1};
+std::atomic<int> statusOnceSaved{0};
 // A quit signal taken in QS_HOLD; the wait's line clears it before it is written.
 std::atomic<int> quitHeld{0};
 std::atomic<bool> endingForQuit{false};
 bool quitSignalsTaken = false;
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// Only async-signal-safe calls. The saves are on the disk: the status is the
+// one the exit would end with, and the threads and the window go with the process.
+[[noreturn]] void endForQuitOnceSaved(int signal) {
+  if (!endingForQuit.exchange(true)) sayQuitSignal(signal, "once the saves were done; ending now\n");
+  _exit(statusOnceSaved.load());
+}
 
 // Only async-signal-safe calls. In a handler the signal is blocked until it
 // returns, and is then delivered by its default action.
@@ -82,12 +93,19 @@ void endForQuitDuringShutdown(int signal) {
   raise(signal);
 }
 
+void endForQuitAtStage(int stage, int signal) {
+  if (stage == QS_SAVES_DONE) endForQuitOnceSaved(signal);
+  endForQuitDuringShutdown(signal);
+}
+
 void onQuitSignalDuringShutdown(int signal) {
-  if (quitStage.load() == QS_ENDS_NOW) return endForQuitDuringShutdown(signal);
+  const int stage = quitStage.load();
+  if (stage != QS_HOLD) return endForQuitAtStage(stage, signal);
   quitHeld.store(signal);
   // The wait was said meanwhile: whichever takes the held signal, this
   // handler or the one that said it, ends with it.
-  if (quitStage.load() == QS_ENDS_NOW && quitHeld.exchange(0) != 0) endForQuitDuringShutdown(signal);
+  const int now = quitStage.load();
+  if (now != QS_HOLD && quitHeld.exchange(0) != 0) endForQuitAtStage(now, signal);
 }
 
 void takeQuitSignalsForShutdown() {
@@ -134,8 +152,11 @@ int onDisplayLost(Display*) {
   if (inBoxProcess()) _exit(kDisplayLostStatus);
   if (displayLost) sysExitNow(kDisplayLostStatus);  // lost again while saving: nothing more to do
   displayLost = true;
+  // Lost in the window's close, after the exit's saves: these are saves
+  // again, which a quit signal does not cut short.
+  quitStage.store(QS_HOLD);
   std::fprintf(stderr, "nyxarion2: the display was lost; saving and ending\n");
-  if (displayLostAction) displayLostAction();
+  if (displayLostAction) displayLostAction(kDisplayLostStatus);
   sysExitNow(kDisplayLostStatus);
 }
 
@@ -153,7 +174,9 @@ void sysTreatHangUpAsQuit() {
 
 bool sysHangUpReceived() { return hangUp != 0; }
 
-void sysHoldQuitSignals() {
+void sysHoldQuitSignals(int savedStatus, int failedStatus) {
+  statusIfSaved.store(savedStatus);
+  statusIfFailed.store(failedStatus);
   quitStage.store(QS_HOLD);
   quitHeld.store(0);
   if (quitSignalsTaken) return;
@@ -168,7 +191,12 @@ void sysSayWaitAndEndOnQuitSignal(const char* line) {
   if (const int held = quitHeld.exchange(0)) endForQuitDuringShutdown(held);
 }
 
-void sysOnDisplayLost(void (*saveAndStop)()) { displayLostAction = saveAndStop; }
+void sysSavesDoneEndOnQuitSignal(bool allWritten) {
+  statusOnceSaved.store(allWritten ? statusIfSaved.load() : statusIfFailed.load());
+  quitStage.store(QS_SAVES_DONE);  // a signal held before, with no wait said, still changes nothing
+}
+
+void sysOnDisplayLost(void (*saveAndStop)(int status)) { displayLostAction = saveAndStop; }
 
 void sysWatchDisplay() { XSetIOErrorHandler(onDisplayLost); }
 

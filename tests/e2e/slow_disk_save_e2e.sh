@@ -4,8 +4,10 @@
 # the game draws on, about as many frames while the save is on the disk as
 # in as long just before. The end of the session waits for its saves and says
 # so; a second quit signal before that changes nothing, and one after it ends
-# the game at once. A folder that cannot be flushed or a full disk is a failed
-# save, which the exit status tells.
+# the game at once. Once the saves are done, a quit signal ends an exit that
+# hangs (a display that stopped answering) at once, with the exit's status. A
+# folder that cannot be flushed or a full disk is a failed save, which the
+# exit status tells.
 source "$(dirname "$0")/lib.sh"
 [ -n "${SLOW_FSYNC_LIBRARY:-}" ] || fail "SLOW_FSYNC_LIBRARY names no library (ctest sets it)"
 make_game_folder
@@ -135,4 +137,48 @@ wait_exit 10
 grep -q 'SIGINT while the saves were on their way to the disk; ending now' "$GAME_LOG" ||
   fail "the end by the second signal was not told: $(cat "$GAME_LOG")"
 unchanged "by a second quit signal"
+
+# A display that stops answering while the exit waits for the disk: once the
+# saves are done the window's close hangs, and a quit signal then ends the
+# game at once with status 0, the files whole. The display goes on before any
+# failure is told (the report takes a screenshot).
+export SLOW_FSYNC_MS=1000
+: >"$SLOW_FSYNC_LOG"
+start_game
+wait_window >/dev/null || fail "no window"
+settle
+resumed_fail() {
+  kill -CONT "$XVFB_PID"
+  fail "$@"
+}
+kill -TERM "$GAME_PID"
+for _ in $(seq 150); do
+  grep -q 'waiting for the saves to reach the disk' "$GAME_LOG" && break
+  sleep 0.1
+done
+kill -STOP "$XVFB_PID"
+grep -q 'waiting for the saves to reach the disk' "$GAME_LOG" || resumed_fail "no word of the wait: $(cat "$GAME_LOG")"
+# Done: the saves' flushes have ended, and none began in the 1.5 s since the last one ended.
+for _ in $(seq 300); do
+  last_end=$(tail -n1 "$SLOW_FSYNC_LOG" | cut -d' ' -f2)
+  [ "$(wc -l <"$SLOW_FSYNC_LOG")" -ge 4 ] && [ $(($(now_ms) - ${last_end:-0})) -ge 1500 ] && break
+  sleep 0.1
+done
+[ "$(wc -l <"$SLOW_FSYNC_LOG")" -ge 4 ] || resumed_fail "the exit's saves did not end: $(cat "$SLOW_FSYNC_LOG")"
+kill -0 "$GAME_PID" 2>/dev/null || resumed_fail "the exit did not wait for the stopped display: $(cat "$GAME_LOG")"
+kill -TERM "$GAME_PID"
+for _ in $(seq 100); do
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$GAME_PID" 2>/dev/null && resumed_fail "a quit signal once the saves were done did not end the hung exit"
+kill -CONT "$XVFB_PID"
+wait_exit 10
+[ "$EXIT_STATUS" = 0 ] || fail "the hung exit, its saves done, ended with status $EXIT_STATUS, not 0"
+grep -q 'SIGTERM once the saves were done; ending now' "$GAME_LOG" ||
+  fail "the end by the quit signal was not told: $(cat "$GAME_LOG")"
+! grep -q '# mine' "$GAME/nx2config.cfg" || fail "the exit did not save the settings"
+[ "$(tail -n1 "$GAME/nx2config.cfg")" = $'useShaders=Yes\r' ] || fail "the settings file is not whole"
+[ "$(wc -l <"$GAME/nx2hiscores.dat")" = 429 ] || fail "the high scores are not whole"
+! ls "$GAME" | grep -q '\.tmp' || fail "a temporary was left: $(ls "$GAME")"
 echo "slow disk save: $during frames during the save, $before before"

@@ -1,7 +1,7 @@
 // The signals that end a session, each tried in a child process of its own:
-// what whoever started the game ignores stays ignored, and once the shutdown
+// what whoever started the game ignores stays ignored, once the shutdown
 // says that it waits for the disk a quit signal ends the process at once, by
-// that signal.
+// that signal, and once the saves are done, with the exit's own status.
 #include "platform/system/sys_session.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
+
+#include "platform/save_writer.h"
 
 namespace {
 
@@ -83,7 +86,7 @@ TEST(SessionSignals, AQuitSignalDuringTheShutdownEndsTheProcessOnlyOnceTheWaitIs
       SCOPED_TRACE(std::string(c.line) + (ignored ? " (ignored at the start)" : ""));
       const ChildEnd end = runInChild([&c, ignored, waitLine] {
         ::signal(c.signal, ignored ? SIG_IGN : noteSignal);
-        sysHoldQuitSignals();
+        sysHoldQuitSignals(0, 1);
         if (isIgnored(c.signal) != ignored) return 2;
         ::raise(c.signal);  // before the line: held
         ::raise(c.signal);
@@ -103,21 +106,83 @@ TEST(SessionSignals, AQuitSignalDuringTheShutdownEndsTheProcessOnlyOnceTheWaitIs
   }
 }
 
-// The saves are done; the threads stop and the window closes: a quit signal
-// now turns no clean end into a signal's status.
-TEST(SessionSignals, AQuitSignalOnceTheSavesAreDoneChangesNothing) {
-  const ChildEnd end = runInChild([] {
-    ::signal(SIGINT, noteSignal);
-    ::signal(SIGTERM, noteSignal);
-    sysHoldQuitSignals();
-    sysSayWaitAndEndOnQuitSignal("nyxarion2: waiting\n");
-    sysHoldQuitSignals();
-    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) ::raise(signal);
-    return 0;
+std::string quitLineOnceSaved(int signal) {
+  const char* const name = signal == SIGHUP ? "SIGHUP" : (signal == SIGINT ? "SIGINT" : "SIGTERM");
+  return std::string("nyxarion2: ") + name + " once the saves were done; ending now\n";
+}
+
+// The saves are done; what is left of the exit (the threads' stop, the
+// window's close) may hang on a device or a display that no longer answers.
+// A quit signal now ends the process at once with the status the exit ends
+// with, whether the wait was said or not; one before, with no wait said,
+// still changes nothing, and one ignored at the start stays ignored.
+TEST(SessionSignals, AQuitSignalOnceTheSavesAreDoneEndsTheProcessWithTheExitsStatus) {
+  const char* const waitLine = "nyxarion2: waiting\n";
+  struct Case {
+    const char* what;
+    int savedStatus, failedStatus;
+    bool waitSaid, allWritten;
+    int status;
+  };
+  const Case cases[] = {
+      {"every save written at once", 0, 1, false, true, 0},
+      {"every save written after the wait", 0, 1, true, true, 0},
+      {"a save failed after the wait", 0, 1, true, false, 1},
+      {"a save failed at once", 0, 1, false, false, 1},
+      {"a save held back, or a start that failed", 1, 1, false, true, 1},
+  };
+  for (const Case& c : cases) {
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + quitLineOnceSaved(signal));
+      const ChildEnd end = runInChild([&c, signal, waitLine] {
+        ::signal(signal, noteSignal);
+        sysHoldQuitSignals(c.savedStatus, c.failedStatus);
+        ::raise(signal);  // before the saves are done, with no wait said: held
+        if (c.waitSaid) sysSayWaitAndEndOnQuitSignal(waitLine);
+        sysSavesDoneEndOnQuitSignal(c.allWritten);
+        ::raise(signal);
+        return 9;
+      });
+      ASSERT_TRUE(WIFEXITED(end.status)) << "a signal ended it: " << WTERMSIG(end.status);
+      EXPECT_EQ(WEXITSTATUS(end.status), c.status) << "9: the signal once the saves were done changed nothing";
+      EXPECT_EQ(end.stderrText, (c.waitSaid ? std::string(waitLine) : std::string()) + quitLineOnceSaved(signal));
+    }
+  }
+  const ChildEnd ignored = runInChild([] {
+    ::signal(SIGTERM, SIG_IGN);
+    sysHoldQuitSignals(0, 1);
+    sysSavesDoneEndOnQuitSignal(true);
+    ::raise(SIGTERM);
+    return 9;
   });
-  ASSERT_TRUE(WIFEXITED(end.status)) << "a signal ended it: " << WTERMSIG(end.status);
-  EXPECT_EQ(WEXITSTATUS(end.status), 0);
-  EXPECT_EQ(end.stderrText, "nyxarion2: waiting\n");
+  EXPECT_TRUE(WIFEXITED(ignored.status) && WEXITSTATUS(ignored.status) == 9) << "the ignored signal ended it";
+  EXPECT_EQ(ignored.stderrText, "");
+}
+
+// The save writer says that the saves are done where it finds the last one
+// finished, before the stop returns: a quit signal after the stop ends the
+// process with 0, or with the failed status when a save failed.
+TEST(SessionSignals, TheStopOfTheSaveWriterEndsTheHoldWithTheSavesOutcome) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "a save fails" : "every save is written");
+    const ChildEnd end = runInChild([fails] {
+      takeFailedSaves();  // an earlier test's, as the exit takes the session's before its saves
+      sysHoldQuitSignals(0, 1);
+      startSaveWriter();
+      for (int i = 0; i < 3; ++i)
+        saveInBackground("the settings", [fails, i](std::string&) {
+          ::usleep(20000);
+          errno = EIO;
+          return !(fails && i == 1);
+        });
+      stopSaveWriter();
+      ::raise(SIGTERM);  // the window's close hangs
+      return 9;
+    });
+    ASSERT_TRUE(WIFEXITED(end.status)) << "a signal ended it: " << WTERMSIG(end.status);
+    EXPECT_EQ(WEXITSTATUS(end.status), fails ? 1 : 0) << "9: the signal after the stop changed nothing";
+    EXPECT_EQ(end.stderrText, quitLineOnceSaved(SIGTERM));
+  }
 }
 
 }  // namespace
