@@ -22,6 +22,7 @@
 #include "net/state.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
+#include "platform/save_hand_back.h"
 #include "platform/save_writer.h"
 #include "platform/settings.h"
 #include "platform/system/sys_crash.h"
@@ -151,8 +152,7 @@ bool runFrame() {
   {
     std::lock_guard<WorldLock> hold(worldLock);
     showFailedSaves();
-    takeSavedHighScores();
-    takeSavedSettings();
+    takeSavedMerges();
     updateFrame();
   }
   {

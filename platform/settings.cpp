@@ -6,7 +6,6 @@
 #include <cstring>
 #include <istream>
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/save_hand_back.h"
 #include "platform/save_writer.h"
 #include "platform/system/sys_file.h"
 
@@ -514,11 +514,6 @@ struct SettingsSave {
   std::vector<RisingValues> rising;
 };
 
-// The rising rows as the newest save wrote them, until the main thread takes
-// them (takeSavedSettings).
-std::mutex savedMutex;
-std::shared_ptr<const std::vector<RisingValues>> savedRises;
-
 SettingsSave settingsSaveOf(const char* path, const SettingsTable& table) {
   SettingsSave save{path, table, {}, {}};
   for (size_t e = 0; e < table.count; ++e) {
@@ -558,6 +553,12 @@ std::string textOf(const SettingsSave& save, const std::vector<RisingValues>& ri
   return text;
 }
 
+// Raises the rows that only rise to what a save wrote. It never lowers a
+// value: the game may have raised it again since the save was asked for.
+void takeRises(const std::vector<RisingValues>& rising) {
+  for (const RisingValues& row : rising) row.entry->raiseTo(row.values);
+}
+
 // One save of the settings, from the read of the file to its rename with no
 // other copy of the game saving it in between (see writeMergedFile).
 bool writeSettingsSave(const SettingsSave& save, std::string& failedPath) {
@@ -567,8 +568,10 @@ bool writeSettingsSave(const SettingsSave& save, std::string& failedPath) {
     if (present) raiseToFile(*rising, save.table, onDisk);
     merged = textOf(save, *rising);
     // Taken even when the write fails: what was raised is the file's, there still.
-    std::lock_guard<std::mutex> hold(savedMutex);
-    savedRises = std::move(rising);
+    postSavedMerge(kSettingsSaveName, [rising] {
+      takeRises(*rising);
+      return true;
+    });
     return true;
   };
   // One byte past the limit, as the loader reads, tells the reader the file goes on.
@@ -584,10 +587,7 @@ void writeSettings(std::ostream& out, const SettingsTable& table) {
 
 bool loadSettingsFrom(const char* path, const SettingsTable& table) {
   releaseSaves(path);
-  {
-    std::lock_guard<std::mutex> hold(savedMutex);
-    savedRises.reset();  // a save's rows from before are not this file's
-  }
+  dropSavedMerge(kSettingsSaveName);  // a save's rows from before are not this file's
   std::string bytes, reason;
   // One byte past the limit tells the reader the file goes on.
   const SysFileRead read = sysReadFile(path, bytes, reason, kMaxReadBytes + 1);
@@ -612,7 +612,7 @@ bool saveSettingsTo(const char* path, const SettingsTable& table) {
   std::string failedPath;
   const bool written = writeSettingsSave(settingsSaveOf(path, table), failedPath);
   const int failure = errno;
-  takeSavedSettings();
+  takeSavedMerge(kSettingsSaveName);
   errno = failure;
   return written;
 }
@@ -627,16 +627,7 @@ bool saveSettings(const SettingsTable& table) {
     return sayHeldBack(kSettingsSaveName, kSettingsFileName, reason);
   const auto save = std::make_shared<const SettingsSave>(settingsSaveOf(kSettingsFileName, table));
   saveInBackground(kSettingsSaveName, [save](std::string& failedPath) { return writeSettingsSave(*save, failedPath); });
-  takeSavedSettings();  // written already when the writer is not running
+  takeSavedMerge(kSettingsSaveName);  // written already when the writer is not running
   return true;
 }
 
-void takeSavedSettings() {
-  std::shared_ptr<const std::vector<RisingValues>> saved;
-  {
-    std::lock_guard<std::mutex> hold(savedMutex);
-    saved.swap(savedRises);
-  }
-  if (!saved) return;
-  for (const RisingValues& row : *saved) row.entry->raiseTo(row.values);
-}

@@ -221,7 +221,7 @@ class NumbersSetting : public Setting {
   // copy of the game in the folder may have saved higher ones since this
   // copy read the file, so a save writes each as the higher of the file's
   // (when the file's row reads whole) and this copy's, and this copy takes
-  // them (takeSavedSettings).
+  // them (see takeSavedMerges).
   constexpr NumbersSetting onlyRises() const {
     NumbersSetting s = *this;
     s.rising = true;
@@ -284,13 +284,11 @@ void loadSettings(const SettingsTable& table);
 // read is not written over); every other line is this copy's. It writes the
 // file through a temporary beside it, flushed to the disk before it takes
 // the file's place, so a failed write or a crash leaves the old file whole.
-// A write that fails says so on standard error and in takeFailedSaves. True
-// when the save was handed over; false when it was held back.
+// The rows it raised come back to the game through takeSavedMerges, never
+// lowering a value the game raised again meanwhile. A write that fails says
+// so on standard error and in takeFailedSaves. True when the save was handed
+// over; false when it was held back.
 bool saveSettings(const SettingsTable& table);
-// Raises the rows that only rise to what the newest save wrote; the main
-// thread calls it every frame. It never lowers a value: the game may have
-// raised it again since the save was asked for.
-void takeSavedSettings();
 // Every entry at its fresh install's value.
 void applySettingDefaults(const SettingsTable& table);
 

@@ -19,6 +19,7 @@
 #include "frontend/high_score_screen.h"
 #include "frontend/online_name.h"
 #include "frontend/settings_screen.h"
+#include "platform/save_hand_back.h"
 #include "platform/save_writer.h"
 #include "platform/settings.h"
 #include "platform/system/sys_file.h"
@@ -257,7 +258,7 @@ TEST_F(SaveMoments, ASaveKeepsWhatAnotherCopyUnlocked) {
   ASSERT_TRUE(saveSettingsNow());
   waitForSaves();
   unlockProgress[2] = 3;
-  takeSavedSettings();
+  takeSavedMerges();
   EXPECT_EQ(std::vector<int32_t>(unlockProgress, unlockProgress + 3), (std::vector<int32_t>{0, 2, 3}));
   readBackSettings();
   EXPECT_EQ(std::vector<int32_t>(unlockProgress, unlockProgress + 3), (std::vector<int32_t>{0, 2, 1}));
