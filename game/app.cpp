@@ -25,6 +25,7 @@
 #include "platform/save_hand_back.h"
 #include "platform/save_writer.h"
 #include "platform/settings.h"
+#include "platform/settings_file.h"
 #include "platform/system/sys_crash.h"
 #include "platform/system/sys_file.h"
 #include "platform/system/sys_folder.h"

@@ -22,6 +22,7 @@
 #include "platform/save_hand_back.h"
 #include "platform/save_writer.h"
 #include "platform/settings.h"
+#include "platform/settings_file.h"
 #include "platform/system/sys_file.h"
 #include "render/simple_models.h"
 #include "tests/frontend/score_fixture.h"
