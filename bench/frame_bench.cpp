@@ -27,6 +27,7 @@
 #include "game/dispatch.h"
 #include "platform/frame_clock.h"
 #include "platform/settings.h"
+#include "platform/settings_file.h"
 #include "platform/system/sys_window.h"
 #include "platform/window.h"
 #include "render/clouds.h"

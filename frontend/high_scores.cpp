@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/clamp.h"
+#include "platform/save_hand_back.h"
 #include "platform/save_writer.h"
 #include "platform/system/sys_file.h"
 #include "render/fonts.h"
@@ -54,10 +55,6 @@ struct ScoreState {
   bool entered[kScoreCategories][kHiScoreRows];
   OthersRows known[kScoreCategories];
 };
-// The newest save's tables as the writer merged them, until the main thread
-// takes them (takeSavedHighScores).
-std::mutex savedMutex;
-std::shared_ptr<const ScoreState> savedState;
 
 // A score file the game writes is at most 11 KiB; a file far longer is not
 // one, and the reading stops here, as the settings' does.
@@ -397,10 +394,7 @@ int placeEnteredRow(int32_t category, float score, int32_t shipClass, int32_t st
 HiScoreLoad loadHighScoresFrom(const char* path) {
   releaseSaves(path);
   fillDefaultHighScores();
-  {
-    std::lock_guard<std::mutex> hold(savedMutex);
-    savedState.reset();  // a save's tables from before are not these
-  }
+  dropSavedMerge(kHighScoresSaveName);  // a save's tables from before are not these
   std::string text, reason;
   bool tooLong = false;
   HiScoreLoad result = HL_MISSING;
@@ -469,6 +463,21 @@ bool mergeWithFile(const char* path, ScoreState& state, bool present, const std:
   return true;
 }
 
+// Takes the tables a save merged and wrote, putting in the rows entered
+// since it was asked for; false, taking nothing yet, while a row placed since
+// the last save may still be typed into.
+bool takeSavedTables(const ScoreState& saved) {
+  if (rowPlacedSinceSave) return false;
+  // The same merge again, with the saved tables for the file: a row entered
+  // since the save was asked for keeps its place among them.
+  for (int table = 0; table < kScoreCategories; ++table) {
+    if (table == kUnsavedCategory) continue;
+    lastRead[table] = saved.known[table];
+    mergeTable(highScores[table].entries, enteredHere[table], lastRead[table], saved.tables[table].entries);
+  }
+  return true;
+}
+
 // One save of the tables, from the read to the rename with no other copy of
 // the game saving the file in between (see writeMergedFile).
 bool writeHighScoreSave(const char* path, const std::shared_ptr<ScoreState>& state, std::string& failedPath) {
@@ -478,8 +487,7 @@ bool writeHighScoreSave(const char* path, const std::shared_ptr<ScoreState>& sta
     // are the file's, there still. A copy, as a file saved meanwhile by
     // another process has this one merged again.
     auto taken = std::make_shared<const ScoreState>(*state);
-    std::lock_guard<std::mutex> hold(savedMutex);
-    savedState = std::move(taken);
+    postSavedMerge(kHighScoresSaveName, [taken] { return takeSavedTables(*taken); });
     return composed;
   };
   return writeMergedFile(kHighScoresSaveName, path, kMaxReadBytes + 1, compose, failedPath);
@@ -487,29 +495,12 @@ bool writeHighScoreSave(const char* path, const std::shared_ptr<ScoreState>& sta
 
 }  // namespace
 
-void takeSavedHighScores() {
-  if (rowPlacedSinceSave) return;
-  std::shared_ptr<const ScoreState> saved;
-  {
-    std::lock_guard<std::mutex> hold(savedMutex);
-    saved.swap(savedState);
-  }
-  if (!saved) return;
-  // The same merge again, with the saved tables for the file: a row entered
-  // since the save was asked for keeps its place among them.
-  for (int table = 0; table < kScoreCategories; ++table) {
-    if (table == kUnsavedCategory) continue;
-    lastRead[table] = saved->known[table];
-    mergeTable(highScores[table].entries, enteredHere[table], lastRead[table], saved->tables[table].entries);
-  }
-}
-
 bool saveHighScoresTo(const char* path) {
   if (const char* heldReason = heldBackReason(path)) return sayHeldBack(kHighScoresSaveName, path, heldReason);
   std::string failedPath;
   const bool written = writeHighScoreSave(path, stateForSave(), failedPath);
   const int failure = errno;
-  takeSavedHighScores();
+  takeSavedMerge(kHighScoresSaveName);
   errno = failure;
   return written;
 }
@@ -523,6 +514,6 @@ bool saveHighScores() {
   saveInBackground(kHighScoresSaveName, [state](std::string& failedPath) {
     return writeHighScoreSave(kHighScoreFileName, state, failedPath);
   });
-  takeSavedHighScores();  // written already when the writer is not running
+  takeSavedMerge(kHighScoresSaveName);  // written already when the writer is not running
   return true;
 }

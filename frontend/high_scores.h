@@ -4,15 +4,13 @@
 
 // Hands a save of the tables to nx2hiscores.dat to the save writer, which
 // merges them with the file as saveHighScoresTo does, on its own thread; the
-// merged tables come back through takeSavedHighScores. A write that fails
+// merged tables come back through takeSavedMerges, which puts in the rows
+// entered since the save was asked for; it takes them only once no row
+// placed since the last save may still be typed into. A write that fails
 // says so on standard error and in takeFailedSaves. True when the save was
 // handed over; false, with the reason on standard error, when it was held
 // back.
 bool saveHighScores();
-// Takes the tables the newest save merged and wrote, when it has, putting in
-// the rows entered since it was asked for; the main thread calls it every
-// frame. Not while a row placed since the last save may still be typed into.
-void takeSavedHighScores();
 
 // The score category (0..39) of the game setup: players, mode, variant,
 // difficulty and the turbo flag.

@@ -7,6 +7,7 @@
 #include "frontend/settings_table.h"
 #include "platform/save_writer.h"
 #include "platform/settings.h"
+#include "platform/settings_file.h"
 #include "world/messages.h"
 
 const char* const kSettingsNotSavedText = "The settings could not be saved";

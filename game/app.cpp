@@ -22,8 +22,10 @@
 #include "net/state.h"
 #include "platform/frame_clock.h"
 #include "platform/input.h"
+#include "platform/save_hand_back.h"
 #include "platform/save_writer.h"
 #include "platform/settings.h"
+#include "platform/settings_file.h"
 #include "platform/system/sys_crash.h"
 #include "platform/system/sys_file.h"
 #include "platform/system/sys_folder.h"
@@ -155,8 +157,7 @@ bool runFrame() {
   {
     std::lock_guard<WorldLock> hold(worldLock);
     showFailedSaves();
-    takeSavedHighScores();
-    takeSavedSettings();
+    takeSavedMerges();
     updateFrame();
   }
   {

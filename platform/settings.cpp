@@ -1,29 +1,17 @@
 #include "platform/settings.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <istream>
-#include <memory>
-#include <mutex>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/input.h"
-#include "platform/save_writer.h"
-#include "platform/system/sys_file.h"
-
-const char* const kSettingsFileName = "nx2config.cfg";
-const char* const kSettingsSaveName = "the settings";
 
 namespace {
 
-// More than any file the game writes: a larger one is read only this far.
-constexpr size_t kMaxReadBytes = 64 * 1024;
 // A line's text as a note shows it.
 constexpr size_t kNoteTextLength = 48;
 
@@ -151,13 +139,13 @@ int namedEntryOf(const std::string& line, const SettingsTable& table) {
 
 // The file's lines without their line ends, as far as the reader reads.
 std::vector<std::string> linesOf(std::istream& in, bool& cut) {
-  std::string text(kMaxReadBytes + 1, '\0');
+  std::string text(kSettingsReadLimit + 1, '\0');
   in.read(&text[0], static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
-  cut = text.size() > kMaxReadBytes;
+  cut = text.size() > kSettingsReadLimit;
   if (cut) {
     // Up to the last whole line.
-    const size_t lastEnd = text.rfind('\n', kMaxReadBytes);
+    const size_t lastEnd = text.rfind('\n', kSettingsReadLimit);
     text.resize(lastEnd == std::string::npos ? 0 : lastEnd);
   }
   std::vector<std::string> lines;
@@ -477,7 +465,7 @@ std::vector<std::string> readSettings(std::istream& in, const SettingsTable& tab
   std::vector<std::string> notes;
   bool cut = false;
   const std::vector<std::string> lines = linesOf(in, cut);
-  if (cut) notes.push_back("the file goes on beyond " + std::to_string(kMaxReadBytes) + " bytes; the rest is not read");
+  if (cut) notes.push_back("the file goes on beyond " + std::to_string(kSettingsReadLimit) + " bytes; the rest is not read");
   const std::vector<size_t> lineOf = placeLines(lines, table, notes);
   for (size_t e = 0; e < table.count; ++e) {
     const Setting& entry = *table.entries[e];
@@ -495,148 +483,26 @@ void applySettingDefaults(const SettingsTable& table) {
   for (size_t i = 0; i < table.count; ++i) table.entries[i]->applyDefault();
 }
 
-namespace {
-
-// A row that only rises, as a save has it.
-struct RisingValues {
-  size_t index;  // the entry's place in the table
-  const NumbersSetting* entry;
-  std::vector<int32_t> values;
-};
-
-// A save of the settings as it was asked for: each entry's line then, and
-// the values of the rows that only rise, which the writer raises to the
-// file's at the save's turn without touching any setting's variable.
-struct SettingsSave {
-  std::string path;
-  SettingsTable table;
+std::vector<std::string> entryLines(const SettingsTable& table) {
   std::vector<std::string> lines;
-  std::vector<RisingValues> rising;
-};
-
-// The rising rows as the newest save wrote them, until the main thread takes
-// them (takeSavedSettings).
-std::mutex savedMutex;
-std::shared_ptr<const std::vector<RisingValues>> savedRises;
-
-SettingsSave settingsSaveOf(const char* path, const SettingsTable& table) {
-  SettingsSave save{path, table, {}, {}};
-  for (size_t e = 0; e < table.count; ++e) {
-    const Setting& entry = *table.entries[e];
-    save.lines.push_back(writtenEntry(entry));
-    if (const NumbersSetting* const row = entry.risingRow()) save.rising.push_back({e, row, row->values()});
-  }
-  return save;
+  for (size_t e = 0; e < table.count; ++e) lines.push_back(writtenEntry(*table.entries[e]));
+  return lines;
 }
 
-// Each rising row at the higher of its values and the file's, where the
-// file's line for it reads whole: a damaged or missing row raises nothing.
-void raiseToFile(std::vector<RisingValues>& rising, const SettingsTable& table, const std::string& onDisk) {
-  std::istringstream in(onDisk);
-  bool cut = false;
-  const std::vector<std::string> lines = linesOf(in, cut);
-  std::vector<std::string> notes;  // the file's faults are the loader's to tell
-  const std::vector<size_t> lineOf = placeLines(lines, table, notes);
-  for (RisingValues& row : rising) {
-    const size_t k = lineOf[row.index];
-    std::vector<int32_t> found;
-    if (k == kNoLine || !row.entry->valuesOf(lines[k], found)) continue;
-    for (size_t i = 0; i < found.size() && i < row.values.size(); ++i)
-      row.values[i] = std::max(row.values[i], found[i]);
-  }
-}
-
-std::string textOf(const SettingsSave& save, const std::vector<RisingValues>& rising) {
-  std::vector<std::string> lines = save.lines;
-  for (const RisingValues& row : rising) {
-    std::ostringstream out;
-    row.entry->writeValues(out, row.values);
-    lines[row.index] = out.str();
-  }
+std::string settingsText(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
 }
 
-// One save of the settings, from the read of the file to its rename with no
-// other copy of the game saving it in between (see writeMergedFile).
-bool writeSettingsSave(const SettingsSave& save, std::string& failedPath) {
-  const auto compose = [&save](bool present, const std::string& onDisk, std::string& merged, std::string&) {
-    // From the values asked for each time: a file read before may since have been replaced.
-    auto rising = std::make_shared<std::vector<RisingValues>>(save.rising);
-    if (present) raiseToFile(*rising, save.table, onDisk);
-    merged = textOf(save, *rising);
-    // Taken even when the write fails: what was raised is the file's, there still.
-    std::lock_guard<std::mutex> hold(savedMutex);
-    savedRises = std::move(rising);
-    return true;
-  };
-  // One byte past the limit, as the loader reads, tells the reader the file goes on.
-  return writeMergedFile(kSettingsSaveName, save.path.c_str(), kMaxReadBytes + 1, compose, failedPath);
-}
+void writeSettings(std::ostream& out, const SettingsTable& table) { out << settingsText(entryLines(table)); }
 
-}  // namespace
-
-void writeSettings(std::ostream& out, const SettingsTable& table) {
-  const SettingsSave save = settingsSaveOf("", table);
-  out << textOf(save, save.rising);
-}
-
-bool loadSettingsFrom(const char* path, const SettingsTable& table) {
-  releaseSaves(path);
-  {
-    std::lock_guard<std::mutex> hold(savedMutex);
-    savedRises.reset();  // a save's rows from before are not this file's
-  }
-  std::string bytes, reason;
-  // One byte past the limit tells the reader the file goes on.
-  const SysFileRead read = sysReadFile(path, bytes, reason, kMaxReadBytes + 1);
-  if (read == SF_MISSING) return false;
-  if (read == SF_UNREADABLE) {
-    holdBackSaves(kSettingsSaveName, path, reason);
-    return false;
-  }
-  std::istringstream in(bytes);
-  // A few notes tell the player what went wrong; a file of garbage would give hundreds.
-  constexpr size_t kNotesShown = 8;
-  const std::vector<std::string> notes = readSettings(in, table);
-  for (size_t i = 0; i < notes.size() && i < kNotesShown; ++i)
-    std::fprintf(stderr, "nyxarion2: %s: %s\n", path, notes[i].c_str());
-  if (notes.size() > kNotesShown)
-    std::fprintf(stderr, "nyxarion2: %s has %zu more such lines\n", path, notes.size() - kNotesShown);
-  return true;
-}
-
-bool saveSettingsTo(const char* path, const SettingsTable& table) {
-  if (const char* reason = heldBackReason(path)) return sayHeldBack(kSettingsSaveName, path, reason);
-  std::string failedPath;
-  const bool written = writeSettingsSave(settingsSaveOf(path, table), failedPath);
-  const int failure = errno;
-  takeSavedSettings();
-  errno = failure;
-  return written;
-}
-
-void loadSettings(const SettingsTable& table) {
-  std::memcpy(keyBindings, kDefaultKeyBindings, sizeof keyBindings);
-  if (!loadSettingsFrom(kSettingsFileName, table) && !heldBackReason(kSettingsFileName)) saveSettings(table);
-}
-
-bool saveSettings(const SettingsTable& table) {
-  if (const char* reason = heldBackReason(kSettingsFileName))
-    return sayHeldBack(kSettingsSaveName, kSettingsFileName, reason);
-  const auto save = std::make_shared<const SettingsSave>(settingsSaveOf(kSettingsFileName, table));
-  saveInBackground(kSettingsSaveName, [save](std::string& failedPath) { return writeSettingsSave(*save, failedPath); });
-  takeSavedSettings();  // written already when the writer is not running
-  return true;
-}
-
-void takeSavedSettings() {
-  std::shared_ptr<const std::vector<RisingValues>> saved;
-  {
-    std::lock_guard<std::mutex> hold(savedMutex);
-    saved.swap(savedRises);
-  }
-  if (!saved) return;
-  for (const RisingValues& row : *saved) row.entry->raiseTo(row.values);
+std::vector<std::string> placedLines(const std::string& text, const SettingsTable& table) {
+  std::istringstream in(text);
+  bool cut = false;
+  const std::vector<std::string> lines = linesOf(in, cut);
+  std::vector<std::string> notes;  // the file's faults are the loader's to tell
+  std::vector<std::string> placed;
+  for (const size_t k : placeLines(lines, table, notes)) placed.push_back(k == kNoLine ? std::string() : lines[k]);
+  return placed;
 }

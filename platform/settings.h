@@ -1,4 +1,4 @@
-// The settings file "nx2config.cfg". What it holds, and in which order, is a
+// The settings file's format. What it holds, and in which order, is a
 // table the game hands in: one entry for each line, each of one of the kinds
 // below and bound to the variables it reads and writes. Every line ends with
 // CR LF.
@@ -22,9 +22,8 @@
 
 #include "platform/window.h"
 
-extern const char* const kSettingsFileName;
-// A save of the settings, as standard error names it (see saveInBackground).
-extern const char* const kSettingsSaveName;  // "the settings"
+// More than any file the game writes: a larger one is read only this far.
+constexpr size_t kSettingsReadLimit = 64 * 1024;
 
 // How a line without a name stands to an entry without one.
 enum LineFit {
@@ -221,7 +220,7 @@ class NumbersSetting : public Setting {
   // copy of the game in the folder may have saved higher ones since this
   // copy read the file, so a save writes each as the higher of the file's
   // (when the file's row reads whole) and this copy's, and this copy takes
-  // them (takeSavedSettings).
+  // them (see saveSettings).
   constexpr NumbersSetting onlyRises() const {
     NumbersSetting s = *this;
     s.rising = true;
@@ -272,38 +271,23 @@ class CountedSetting : public Setting {
   int32_t low, high;
 };
 
-// Sets the default key bindings, then reads the file; a missing file is
-// written with the current values. A file that is there but cannot be read
-// leaves the current values in force and is not written over in this
-// session: each save of it is held back, with the reason on standard error.
-void loadSettings(const SettingsTable& table);
-// Composes the file now and hands it to the save writer. At the save's turn
-// the writer reads the file as it is then and raises the rows that only
-// rise to its values where they are higher (see writeMergedFile: no other
-// copy's save runs from that read to the rename, and a file that cannot be
-// read is not written over); every other line is this copy's. It writes the
-// file through a temporary beside it, flushed to the disk before it takes
-// the file's place, so a failed write or a crash leaves the old file whole.
-// A write that fails says so on standard error and in takeFailedSaves. True
-// when the save was handed over; false when it was held back.
-bool saveSettings(const SettingsTable& table);
-// Raises the rows that only rise to what the newest save wrote; the main
-// thread calls it every frame. It never lowers a value: the game may have
-// raised it again since the save was asked for.
-void takeSavedSettings();
 // Every entry at its fresh install's value.
 void applySettingDefaults(const SettingsTable& table);
 
-// The readers and writers behind them, on any stream or path. The reader
-// gives one note for each line it passed over or could not take whole, and
-// for each entry the file has no line for; the loader prints them on
-// standard error.
+// The reader and the writer of the file's text, on any stream (the file on
+// the disk is loaded and saved in settings_file). The reader gives one note
+// for each line it passed over or could not take whole, and for each entry
+// the file has no line for; the loader prints them on standard error.
 std::vector<std::string> readSettings(std::istream& in, const SettingsTable& table);
 void writeSettings(std::ostream& out, const SettingsTable& table);
-// True when the file was read; false when there is none, or when it could
-// not be read, which is said on standard error and holds back every save to
-// that path until the next load.
-bool loadSettingsFrom(const char* path, const SettingsTable& table);
-// Saves the file at `path` as saveSettings does, but now, on the calling
-// thread, taking the raised rows at once; false, with errno, when it failed.
-bool saveSettingsTo(const char* path, const SettingsTable& table);
+
+// The pieces of both that a save merged with the file composes from. Each
+// entry's line as writeSettings writes it now, without its line end, in the
+// table's order:
+std::vector<std::string> entryLines(const SettingsTable& table);
+// The file's text of those lines, as writeSettings writes it:
+std::string settingsText(const std::vector<std::string>& lines);
+// The line of `text` each entry takes, as readSettings places them, in the
+// table's order; an empty one for an entry the text has no line for (no
+// entry takes a blank line). The text's faults are not told.
+std::vector<std::string> placedLines(const std::string& text, const SettingsTable& table);

@@ -1,14 +1,20 @@
 // Points OpenAL Soft at its wave backend for this test process: a real
-// device with no sound card, mixing in real time into a file.
+// device with no sound card, mixing in real time into a file. Its files are
+// in the tests' temporary folder (TMPDIR), named for the process.
 #pragma once
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
-inline std::string waveConfigPath() { return "/tmp/nx2-sound-test-" + std::to_string(getpid()) + ".conf"; }
-inline std::string waveRecordingPath() { return "/tmp/nx2-sound-test-" + std::to_string(getpid()) + ".wav"; }
+inline std::string waveFilePath(const char* extension) {
+  const std::string name = "nx2-sound-test-" + std::to_string(getpid()) + extension;
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+inline std::string waveConfigPath() { return waveFilePath(".conf"); }
+inline std::string waveRecordingPath() { return waveFilePath(".wav"); }
 
 // Must run before the process's first OpenAL call, which reads the settings.
 inline void useWaveDevice() {

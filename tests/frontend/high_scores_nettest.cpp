@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/high_scores.h"
+#include "platform/save_hand_back.h"
 #include "platform/save_writer.h"
 #include "score_fixture.h"
 
@@ -31,11 +32,11 @@ TEST_F(HighScoreSaveInBackground, TheMergedTablesComeBackWithTheRowsEnteredSince
   saveHighScores();  // the end of its initials entry
   ASSERT_EQ(placeEnteredRow(0, 300.0f, 1, 2), 1);  // the next run's, its entry under way
   waitForSaves();
-  takeSavedHighScores();
+  takeSavedMerges();
   EXPECT_EQ(scores(), (std::vector<int32_t>{700, 300, 0, 0})) << "the rows moved under an entry";
   saveHighScores();  // that entry ends
   waitForSaves();
-  takeSavedHighScores();
+  takeSavedMerges();
   EXPECT_EQ(scores(), (std::vector<int32_t>{700, 650, 300, 0}));
   EXPECT_EQ(highScores[0].entries[1].letters[0], 20);
   stopSaveWriter();

@@ -19,8 +19,10 @@
 #include "frontend/high_score_screen.h"
 #include "frontend/online_name.h"
 #include "frontend/settings_screen.h"
+#include "platform/save_hand_back.h"
 #include "platform/save_writer.h"
 #include "platform/settings.h"
+#include "platform/settings_file.h"
 #include "platform/system/sys_file.h"
 #include "render/simple_models.h"
 #include "tests/frontend/score_fixture.h"
@@ -257,7 +259,7 @@ TEST_F(SaveMoments, ASaveKeepsWhatAnotherCopyUnlocked) {
   ASSERT_TRUE(saveSettingsNow());
   waitForSaves();
   unlockProgress[2] = 3;
-  takeSavedSettings();
+  takeSavedMerges();
   EXPECT_EQ(std::vector<int32_t>(unlockProgress, unlockProgress + 3), (std::vector<int32_t>{0, 2, 3}));
   readBackSettings();
   EXPECT_EQ(std::vector<int32_t>(unlockProgress, unlockProgress + 3), (std::vector<int32_t>{0, 2, 1}));

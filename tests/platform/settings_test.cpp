@@ -1,4 +1,5 @@
 #include "platform/settings.h"
+#include "platform/settings_file.h"
 
 #include <gtest/gtest.h>
 
