@@ -195,7 +195,10 @@ bool stillAsRead(const std::string& target, const SysFileStamp& read, bool& unch
 SysReplace lookAtSwappedOut(const std::string& temp, const std::string& target, const SysFileStamp& expected,
                             const SysFileStamp& ours, SysMergeRound& round) {
   struct stat st{};
-  if (!lookFresh(temp, false, st)) return SR_REPLACED;  // gone from under it: nothing left to merge
+  round.placed = ours;
+  // Gone from under it, nothing is left to merge; what cannot be looked at
+  // is kept aside, and its read says why.
+  if (!lookFresh(temp, false, st)) return errno == ENOENT ? SR_REPLACED : SR_KEPT;
   if (!S_ISREG(st.st_mode)) {
     renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
     errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
@@ -205,7 +208,6 @@ SysReplace lookAtSwappedOut(const std::string& temp, const std::string& target, 
     unlink(temp.c_str());
     return SR_REPLACED;
   }
-  round.placed = ours;
   return SR_KEPT;
 }
 
@@ -394,6 +396,9 @@ void sysGiveBackKept(const char* path, SysMergeRound& round) {
     if (lookFresh(round.kept, false, st) && S_ISREG(st.st_mode) && sameFileUnwritten(stampOf(st), round.placed))
       unlink(round.kept.c_str());
     syncFolderOf(target);
+  } else if (errno == ENOENT &&
+             renameat2(AT_FDCWD, round.kept.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    syncFolderOf(target);  // this save's own file was removed meanwhile: the kept one goes back in its place
   }
   round.kept.clear();
 }
