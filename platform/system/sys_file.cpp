@@ -369,7 +369,8 @@ SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes,
   struct stat written{};
   SysReplace result = SR_FAILED;
   const std::string merged = round.kept;
-  if (writeTemporary(temp, target, bytes, &written)) result = putInPlace(temp, target, expected, stampOf(written), round);
+  if (writeTemporary(temp, target, bytes, &written))
+    result = putInPlace(temp, target, expected, stampOf(written), round);
   if (result == SR_FAILED || result == SR_CHANGED) {
     removeFailedTemporary(path, temp, failedPath, result == SR_FAILED);
     return result;

@@ -166,7 +166,8 @@ TEST_F(ReplaceFile, StaleTemporariesOfGoneProcessesAreRemoved) {
   const std::string bare = file + ".tmp";
   // A merged save's second temporary, of a gone process, of this number and of a running one.
   const std::string goneSecond = gone + "-2", ownSecond = own + "-2", runningSecond = running + "-2";
-  for (const std::string& name : {gone, own, running, otherFile, notANumber, bare, goneSecond, ownSecond, runningSecond})
+  for (const std::string& name :
+       {gone, own, running, otherFile, notANumber, bare, goneSecond, ownSecond, runningSecond})
     write(name, "part");
   write(file, "whole");
 
