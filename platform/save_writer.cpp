@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "platform/system/sys_file.h"
@@ -45,7 +46,9 @@ std::map<std::string, std::string> heldBack;
 // disk that takes seconds a flush, a save of two files takes several, and a
 // copy that hangs holding the lock must not stop ours for good.
 std::atomic<int> lockWaitMs{10000};
-std::atomic<bool> toldUnlocked{false};
+// The folders whose saves were said to go ahead without the lock.
+std::mutex toldMutex;
+std::set<std::string> toldFolders;
 // How often a merged save is composed again when another process keeps
 // saving the file between its read and its rename.
 constexpr int kMergeTries = 5;
@@ -95,26 +98,65 @@ void writerMain(void*) {
   queueChanged.notify_all();
 }
 
-// Reads, composes and writes until the file read is the one replaced.
+// Reads, composes and writes until the file read is the one replaced. A
+// file another process saved meanwhile is merged with: read again where it
+// is, or, when the new file took its place, where it was kept aside.
 bool composeAndReplace(const char* what, const char* path, size_t limit, const MergeCompose& compose,
                        std::string& failedPath) {
+  SysMergeRound round;
   for (int attempt = 0; attempt < kMergeTries; ++attempt) {
+    const std::string source = round.kept.empty() ? std::string(path) : round.kept;
     std::string onDisk, reason, merged;
     SysFileStamp stamp;
-    const SysFileRead read = sysReadFile(path, onDisk, reason, limit, &stamp);
-    if (read == SF_UNREADABLE) return sayHeldBack(what, path, reason);
-    if (!compose(read == SF_READ, onDisk, merged, failedPath)) return false;
-    switch (sysReplaceFileIfUnchanged(path, merged, stamp, &failedPath)) {
+    const SysFileRead read = sysReadFile(source.c_str(), onDisk, reason, limit, &stamp);
+    if (read == SF_UNREADABLE || (read == SF_MISSING && !round.kept.empty())) {
+      sysGiveBackKept(path, round);
+      return sayHeldBack(what, source.c_str(), read == SF_MISSING ? "it is gone" : reason);
+    }
+    if (!compose(read == SF_READ, onDisk, merged, failedPath)) {
+      const int failure = errno;
+      sysGiveBackKept(path, round);
+      errno = failure;
+      return false;
+    }
+    switch (sysReplaceFileIfUnchanged(path, merged, stamp, round, &failedPath)) {
       case SR_REPLACED: return true;
-      case SR_FAILED: return false;
+      case SR_FAILED: {
+        const int failure = errno;
+        sysGiveBackKept(path, round);
+        errno = failure;
+        return false;
+      }
       case SR_CHANGED: break;  // saved by another process since the read: once more, from that file
+      case SR_KEPT: break;     // in place, but over another process's save: once more, merged with it
     }
   }
+  sysGiveBackKept(path, round);
   std::fprintf(stderr,
                "nyxarion2: %s are not saved: %s was saved by another process each of %d times this save read it; "
                "it is left as that process saved it\n",
                what, path, kMergeTries);
   return false;
+}
+
+// The folder a save of `path` locks, for the line said once for each.
+std::string folderOf(const char* path) {
+  const std::string whole = path;
+  const size_t slash = whole.rfind('/');
+  return slash == std::string::npos ? "." : whole.substr(0, slash + 1);
+}
+
+// Says once for each folder that its saves go ahead without the lock.
+void sayUnlocked(const char* path, const std::string& reason) {
+  {
+    std::lock_guard<std::mutex> hold(toldMutex);
+    if (!toldFolders.insert(folderOf(path)).second) return;
+  }
+  std::fprintf(stderr,
+               "nyxarion2: the folder of %s cannot be locked for a save (%s); saves go ahead without the lock, "
+               "each merged with any save another copy made since its read (where the file system cannot swap "
+               "two names in one step, save one made just before its rename)\n",
+               path, reason.c_str());
 }
 
 }  // namespace
@@ -123,11 +165,7 @@ bool writeMergedFile(const char* what, const char* path, size_t limit, const Mer
                      std::string& failedPath) {
   std::string reason;
   SysSaveLock* const lock = sysLockForSave(path, lockWaitMs, reason);
-  if (!lock && !toldUnlocked.exchange(true))
-    std::fprintf(stderr,
-                 "nyxarion2: the folder of %s cannot be locked for a save (%s); saves go ahead without the lock, "
-                 "each put in place only over the file it read\n",
-                 path, reason.c_str());
+  if (!lock) sayUnlocked(path, reason);
   const bool written = composeAndReplace(what, path, limit, compose, failedPath);
   const int failure = errno;
   sysUnlockSave(lock);

@@ -40,10 +40,11 @@ void saveInBackground(const char* what, SaveWrite write);
 // file that failed in `failedPath`, as a SaveWrite does). From the read to
 // the rename no other copy's save of it runs (a lock on the folder, waited
 // for 10 s at most; a file system without such locks, or a copy that keeps
-// it longer, is said once on standard error and the save goes on without
-// it). Either way the new file is put in place only while the one read is
-// still there: when another process saved it meanwhile, it is read and
-// composed again, a few times at most, and then the save fails, saying so.
+// it longer, is said once for each folder on standard error and the save
+// goes on without it). Either way no other process's save is written over
+// (see sysReplaceFileIfUnchanged): one made since the read is read, merged
+// with and saved again, a few times at most, and then the save fails,
+// saying so.
 // A file that cannot be read is not written over: false, said as
 // sayHeldBack does. Runs on the calling thread; `what` names the save.
 using MergeCompose =

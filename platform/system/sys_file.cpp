@@ -24,6 +24,10 @@ namespace {
 // As the kernel allows, so that a loop of links ends.
 constexpr int kMostLinksFollowed = 40;
 constexpr char kTemporaryMark[] = ".tmp";
+// Added to the temporary's name for a merged save's second one.
+constexpr char kSecondTemporaryMark[] = "-2";
+// How often a file seen to change while it was read is read again.
+constexpr int kMostRereads = 3;
 
 bool writeAll(int fd, const std::string& bytes) {
   const char* at = bytes.data();
@@ -98,7 +102,9 @@ int createTemporary(const std::string& temp, mode_t mode) {
 // Writes the temporary whole and on the disk, with the permissions of the
 // file it will replace (a new file has the ones the umask leaves). Only a
 // regular file is replaced: a pipe, a device or a socket in its place stays.
-bool writeTemporary(const std::string& temp, const std::string& target, const std::string& bytes) {
+// `written`, when given, is what the temporary is once on the disk.
+bool writeTemporary(const std::string& temp, const std::string& target, const std::string& bytes,
+                    struct stat* written = nullptr) {
   struct stat old{};
   const bool exists = stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
@@ -109,7 +115,8 @@ bool writeTemporary(const std::string& temp, const std::string& target, const st
   // Made private first: the bytes are never readable by more than the old file's readers.
   const int fd = createTemporary(temp, exists ? 0600 : mode);
   if (fd < 0) return false;
-  bool ok = (!exists || fchmod(fd, mode) == 0) && writeAll(fd, bytes) && fsync(fd) == 0;
+  bool ok = (!exists || fchmod(fd, mode) == 0) && writeAll(fd, bytes) && fsync(fd) == 0 &&
+            (!written || fstat(fd, written) == 0);
   int failure = ok ? 0 : errno;
   if (close(fd) != 0 && ok) {
     ok = false;
@@ -145,12 +152,35 @@ bool sameStamp(const SysFileStamp& a, const SysFileStamp& b) {
                         a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs);
 }
 
+// The same file, not written into since: after a swap of names only its
+// change time moves (a rename sets it), so that is not compared.
+bool sameFileUnwritten(const SysFileStamp& a, const SysFileStamp& b) {
+  return a.present && b.present && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modifiedNs == b.modifiedNs;
+}
+
+// Looks at what is at `name` as freshly as a read does: a network file
+// system may answer a stat from its cache for seconds, but asks the server
+// when the file is opened. Only a regular file is opened (a pipe would wait,
+// a device might start). False, with errno, when it cannot be looked at.
+bool lookFresh(const std::string& name, bool followLink, struct stat& st) {
+  if ((followLink ? stat(name.c_str(), &st) : lstat(name.c_str(), &st)) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return true;
+  const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+  if (fd < 0) return false;
+  const bool looked = fstat(fd, &st) == 0;
+  const int failure = errno;
+  close(fd);
+  errno = failure;
+  return looked;
+}
+
 // Whether `target` is still what `read` found there; false, with errno, when
 // it cannot be looked at.
 bool stillAsRead(const std::string& target, const SysFileStamp& read, bool& unchanged) {
   struct stat st{};
-  if (stat(target.c_str(), &st) == 0) {
-    unchanged = sameStamp(stampOf(st), read);
+  if (lookFresh(target, true, st)) {
+    unchanged = S_ISREG(st.st_mode) && sameStamp(stampOf(st), read);
     return true;
   }
   if (errno != ENOENT) return false;
@@ -158,27 +188,58 @@ bool stillAsRead(const std::string& target, const SysFileStamp& read, bool& unch
   return true;
 }
 
-// Puts the temporary in place of `target` if that is still as `read` found
-// it. Where there was no file, the rename itself refuses to replace one made
-// meanwhile; a file system without that falls back on looking first.
-SysReplace renameIfUnchanged(const std::string& temp, const std::string& target, const SysFileStamp& read) {
-  if (!read.present) {
+// After the new file was swapped into place, `temp` holds what was there.
+// The file expected is removed; another process's is kept aside. Anything
+// but a regular file (a directory, a pipe, a link made meanwhile) is swapped
+// back: it is not the game's to take out of its place.
+SysReplace lookAtSwappedOut(const std::string& temp, const std::string& target, const SysFileStamp& expected,
+                            const SysFileStamp& ours, SysMergeRound& round) {
+  struct stat st{};
+  round.placed = ours;
+  // Gone from under it, nothing is left to merge; what cannot be looked at
+  // is kept aside, and its read says why.
+  if (!lookFresh(temp, false, st)) return errno == ENOENT ? SR_REPLACED : SR_KEPT;
+  if (!S_ISREG(st.st_mode)) {
+    renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+    return SR_FAILED;
+  }
+  if (sameFileUnwritten(stampOf(st), expected)) {
+    unlink(temp.c_str());
+    return SR_REPLACED;
+  }
+  return SR_KEPT;
+}
+
+// Puts the temporary in place of `target` if that is still the file
+// `expected` stamped. A swap of the two names leaves nothing to chance; where
+// the file system refuses it (for any reason), the file is looked at first.
+// Where there was no file, the rename itself refuses to replace one made
+// meanwhile; only EEXIST says that one was.
+SysReplace putInPlace(const std::string& temp, const std::string& target, const SysFileStamp& expected,
+                      const SysFileStamp& ours, SysMergeRound& round) {
+  if (!expected.present) {
     if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return SR_REPLACED;
     if (errno == EEXIST) return SR_CHANGED;
-    if (errno != EINVAL && errno != ENOSYS) return SR_FAILED;
+  } else if (renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    return lookAtSwappedOut(temp, target, expected, ours, round);
   }
   bool unchanged = false;
-  if (!stillAsRead(target, read, unchanged)) return SR_FAILED;
+  if (!stillAsRead(target, expected, unchanged)) return SR_FAILED;
   if (!unchanged) return SR_CHANGED;
   return std::rename(temp.c_str(), target.c_str()) == 0 ? SR_REPLACED : SR_FAILED;
 }
 
-// Whether the temporary `name` of `base` (base.tmp<number>) belongs to no
-// running process but this one, which has not saved yet.
+// Whether the temporary `name` of `base` (base.tmp<number>, or a merged
+// save's second, base.tmp<number>-2) belongs to no running process but this
+// one, which has not saved yet.
 bool isStaleTemporary(const std::string& name, const std::string& base) {
   const std::string prefix = base + kTemporaryMark;
   if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-  const std::string digits = name.substr(prefix.size());
+  std::string digits = name.substr(prefix.size());
+  const size_t second = sizeof kSecondTemporaryMark - 1;
+  if (digits.size() > second && digits.compare(digits.size() - second, second, kSecondTemporaryMark) == 0)
+    digits.resize(digits.size() - second);
   if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
   const long pid = std::strtol(digits.c_str(), nullptr, 10);
   if (pid <= 0) return false;
@@ -188,11 +249,14 @@ bool isStaleTemporary(const std::string& name, const std::string& base) {
 
 }  // namespace
 
-SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reason, size_t limit,
-                        SysFileStamp* stamp) {
+namespace {
+
+// One read of the file, stamped as it was opened (`before`) and once read
+// (`after`): a program writing into it meanwhile changes its times.
+SysFileRead readOnce(const char* path, std::string& bytes, std::string& reason, size_t limit, SysFileStamp& before,
+                     SysFileStamp& after) {
   bytes.clear();
   reason.clear();
-  if (stamp) *stamp = SysFileStamp{};
   // Looked at before it is opened: opening a named pipe waits for a writer,
   // and opening a device may set it going.
   struct stat info{};
@@ -219,6 +283,7 @@ SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reaso
     close(fd);
     return SF_UNREADABLE;
   }
+  before = stampOf(info);
   char chunk[16384];
   while (bytes.size() < limit) {
     const ssize_t got = read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
@@ -232,10 +297,27 @@ SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reaso
     if (got == 0) break;
     bytes.append(chunk, static_cast<size_t>(got));
   }
-  // Looked at after the read: a write into the file meanwhile changes its times.
-  if (stamp && fstat(fd, &info) == 0) *stamp = stampOf(info);
+  after = fstat(fd, &info) == 0 ? stampOf(info) : SysFileStamp{};
   close(fd);
   return SF_READ;
+}
+
+}  // namespace
+
+SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reason, size_t limit,
+                        SysFileStamp* stamp) {
+  if (stamp) *stamp = SysFileStamp{};
+  SysFileStamp before, after;
+  SysFileRead read = SF_MISSING;
+  // Read again while it changes under the read. A file that keeps changing
+  // is taken as last read, stamped as it was when that read began: a save
+  // merged with it then never goes in over the file as it is now.
+  for (int attempt = 0; attempt <= kMostRereads; ++attempt) {
+    read = readOnce(path, bytes, reason, limit, before, after);
+    if (read != SF_READ || sameStamp(before, after)) break;
+  }
+  if (stamp && read == SF_READ) *stamp = sameStamp(before, after) ? after : before;
+  return read;
 }
 
 std::string sysReplacementName(const char* path) {
@@ -244,48 +326,82 @@ std::string sysReplacementName(const char* path) {
 
 namespace {
 
-// Writes the temporary and puts it in place: unconditionally without `read`,
-// else only while the file is still the one read.
-SysReplace replaceFile(const char* path, const std::string& bytes, const SysFileStamp* read,
-                       std::string* failedPath) {
-  std::string target;
-  if (!followLinks(path, target)) {
-    if (failedPath) *failedPath = path;
-    return SR_FAILED;
-  }
-  const std::string temp = sysReplacementName(target.c_str());
-  SysReplace result = SR_FAILED;
-  if (writeTemporary(temp, target, bytes)) {
-    if (!read)
-      result = std::rename(temp.c_str(), target.c_str()) == 0 ? SR_REPLACED : SR_FAILED;
-    else
-      result = renameIfUnchanged(temp, target, *read);
-  }
-  if (result != SR_REPLACED) {
-    const int failure = errno;
-    unlink(temp.c_str());
-    // What cannot be removed from the temporary's name (a directory) is what
-    // the save failed at: the message names it, not the file.
-    struct stat st{};
-    if (result == SR_FAILED && failedPath)
-      *failedPath = lstat(temp.c_str(), &st) == 0 ? temp : std::string(path);
-    errno = failure;
-    return result;
-  }
-  if (syncFolderOf(target)) return SR_REPLACED;
-  if (failedPath) *failedPath = path;
-  return SR_FAILED;
+// Removes what a failed save left at the temporary's name: only a regular
+// file (the save's own) goes. Whatever else is there (a directory, or what a
+// swap could not put back) is what the save failed at: `failedPath` names it.
+void removeFailedTemporary(const char* path, const std::string& temp, std::string* failedPath, bool failed) {
+  const int failure = errno;
+  struct stat st{};
+  if (lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(temp.c_str());
+  if (failed && failedPath) *failedPath = lstat(temp.c_str(), &st) == 0 ? temp : std::string(path);
+  errno = failure;
 }
 
 }  // namespace
 
 bool sysReplaceFile(const char* path, const std::string& bytes, std::string* failedPath) {
-  return replaceFile(path, bytes, nullptr, failedPath) == SR_REPLACED;
+  std::string target;
+  if (!followLinks(path, target)) {
+    if (failedPath) *failedPath = path;
+    return false;
+  }
+  const std::string temp = sysReplacementName(target.c_str());
+  if (!writeTemporary(temp, target, bytes) || std::rename(temp.c_str(), target.c_str()) != 0) {
+    removeFailedTemporary(path, temp, failedPath, true);
+    return false;
+  }
+  if (syncFolderOf(target)) return true;
+  if (failedPath) *failedPath = path;
+  return false;
 }
 
 SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes, const SysFileStamp& read,
-                                     std::string* failedPath) {
-  return replaceFile(path, bytes, &read, failedPath);
+                                     SysMergeRound& round, std::string* failedPath) {
+  std::string target;
+  if (!followLinks(path, target)) {
+    if (failedPath) *failedPath = path;
+    return SR_FAILED;
+  }
+  // While the first temporary's name holds a file kept aside, the second's.
+  const std::string first = sysReplacementName(target.c_str());
+  const std::string temp = round.kept == first ? first + kSecondTemporaryMark : first;
+  const SysFileStamp expected = round.kept.empty() ? read : round.placed;
+  struct stat written{};
+  SysReplace result = SR_FAILED;
+  const std::string merged = round.kept;
+  if (writeTemporary(temp, target, bytes, &written))
+    result = putInPlace(temp, target, expected, stampOf(written), round);
+  if (result == SR_FAILED || result == SR_CHANGED) {
+    removeFailedTemporary(path, temp, failedPath, result == SR_FAILED);
+    return result;
+  }
+  // The file kept aside goes only once the new file that holds its rows is
+  // in its place, on the disk as far as the disk lets it be.
+  const bool synced = syncFolderOf(target);
+  const int failure = errno;
+  if (!merged.empty()) unlink(merged.c_str());
+  round.kept = result == SR_KEPT ? temp : std::string();
+  errno = failure;
+  if (synced) return result;
+  if (failedPath) *failedPath = path;
+  return SR_FAILED;
+}
+
+void sysGiveBackKept(const char* path, SysMergeRound& round) {
+  std::string target;
+  if (round.kept.empty() || !followLinks(path, target)) return;
+  if (renameat2(AT_FDCWD, round.kept.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    // What comes out is this save's own file, unless another save came in
+    // meanwhile: that one is left at the name, not removed.
+    struct stat st{};
+    if (lookFresh(round.kept, false, st) && S_ISREG(st.st_mode) && sameFileUnwritten(stampOf(st), round.placed))
+      unlink(round.kept.c_str());
+    syncFolderOf(target);
+  } else if (errno == ENOENT &&
+             renameat2(AT_FDCWD, round.kept.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    syncFolderOf(target);  // this save's own file was removed meanwhile: the kept one goes back in its place
+  }
+  round.kept.clear();
 }
 
 void sysRemoveStaleReplacements(const char* path) {

@@ -51,19 +51,37 @@ enum SysReplace {
   SR_REPLACED,  // the new file is in place
   SR_FAILED,    // as sysReplaceFile's false: errno says why
   SR_CHANGED,   // another process saved the file since it was read: nothing written, read it again
+  SR_KEPT,      // the new file is in place, but what it took the place of was saved by another process since
+                // the read: that file is kept aside (SysMergeRound::kept), to be read, merged and saved again
 };
-// As sysReplaceFile, but only while `path` is still the file `read` stamped
-// (or, when there was none, while there is still none). The check is made
-// after the new bytes are on the disk, just before the rename, so that a
-// save held up by a slow disk, a stopped process or a lock it could not have
-// never puts back what it read over a file saved in the meantime. A file
-// saved between that check and the rename is still replaced: the window is
-// a few system calls wide.
+// What a save that merges with the file carries from one try to the next.
+// Where the file system can swap two names in one step, the new file goes in
+// by a swap with the file in place, which the save then looks at: so no
+// other process's save is ever written over, even one made a moment before.
+struct SysMergeRound {
+  std::string kept;      // where another process's file waits to be merged; empty when none
+  SysFileStamp placed;   // the file this save put in place last
+};
+// As sysReplaceFile, but only over the file `read` stamped (or, when there
+// was none, while there is still none); when `round` keeps a file, only over
+// the file the last try put in place, and once the new file is in place the
+// kept one is removed (its rows are in the new one). Where the file system
+// can swap two names, the file the new one took the place of is looked at:
+// one saved since by another process is kept aside (SR_KEPT). Elsewhere (a
+// swap refused: NFS, some FUSE file systems, a sandbox that refuses the call)
+// the file is looked at just before a plain rename, as fresh as the read,
+// and another process's save gives SR_CHANGED; one saved between that look
+// and the rename is still replaced: that window is a few system calls wide.
 SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes, const SysFileStamp& read,
-                                     std::string* failedPath = nullptr);
+                                     SysMergeRound& round, std::string* failedPath = nullptr);
+// Puts a file that `round` keeps back in place of the file this save put
+// there, for a save that stops without merging it: the file is left as the
+// other process saved it.
+void sysGiveBackKept(const char* path, SysMergeRound& round);
 // The temporary that sysReplaceFile writes for a file that is no link (its
 // own to this process, so two games in one folder do not write into each
-// other's).
+// other's). A merged save writes a second one (the name with "-2" added)
+// while the first holds a file kept aside.
 std::string sysReplacementName(const char* path);
 // Removes the temporaries that saves of `path` left behind when their
 // process was killed during the save: those of processes that are gone, and

@@ -19,6 +19,7 @@
 
 #include "frontend/high_scores.h"
 #include "score_fixture.h"
+#include "tests/platform/system/names_swap.h"
 
 extern char** environ;
 
@@ -35,6 +36,7 @@ struct Copy {
   bool noLocks = false;  // on a file system where no flock holds
   int lockWaitMs = 0;    // 0: the game's own wait
   int flushMs = 400;     // what the slow disk adds to each flush
+  bool stopAtRename = false;  // stops itself just before its first rename onto the score file
   pid_t pid = -1;
 };
 
@@ -44,6 +46,7 @@ void start(Copy& copy, const fs::path& folder) {
   std::string preload;
   if (copy.slowDisk) preload = NX2_SLOW_FSYNC_LIBRARY;
   if (copy.noLocks) preload += std::string(preload.empty() ? "" : ":") + NX2_NO_FLOCK_LIBRARY;
+  if (copy.stopAtRename) preload += std::string(preload.empty() ? "" : ":") + NX2_STOP_AT_RENAME_LIBRARY;
   if (!preload.empty()) {
     env.push_back("LD_PRELOAD=" + preload);
     env.push_back("SLOW_FSYNC_MS=" + std::to_string(copy.flushMs));
@@ -163,5 +166,37 @@ TEST_F(TwoCopies, NeitherLosesARowWhenASaveGoesAheadWithoutTheLock) {
     EXPECT_EQ(exitStatus(slow.pid), 0);
 
     expectBothRows("the row saved inside the slow copy's save");
+  }
+}
+
+// A copy stopped after its last look at the file, just before its rename
+// onto it (a process preempted there, a file system slow at names), while
+// the other ends its entry and quits: without the lock, or with the stopped
+// copy holding it longer than the other waits. Where the names swap, the
+// stopped copy's rename takes the other's file out of place, and that file
+// is merged with, not written over.
+TEST_F(TwoCopies, NeitherLosesARowWhenASaveIsStoppedJustBeforeItsRename) {
+  if (!namesSwap(dir)) GTEST_SKIP() << "this file system cannot swap two names in one step";
+  for (const bool noLocks : {true, false}) {
+    SCOPED_TRACE(noLocks ? "a file system where no flock holds" : "the stopped copy holding the lock");
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    fillDefaultHighScores();
+    ASSERT_TRUE(saveHighScoresTo(kHighScoreFileName));
+    Copy slow{"slow", "500", 19, false, noLocks}, quick{"quick", "400", 17, false, noLocks, 200};
+    slow.stopAtRename = true;
+    for (Copy* copy : {&slow, &quick}) {
+      start(*copy, dir);
+      ASSERT_TRUE(waitFor(dir / (std::string(copy->name) + ".loaded"))) << copy->name << " did not start";
+    }
+    std::ofstream(dir / "slow.go").put('\n');
+    int status = 0;
+    ASSERT_EQ(::waitpid(slow.pid, &status, WUNTRACED), slow.pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the slow copy ended before its rename";
+    std::ofstream(dir / "quick.go").put('\n');
+    EXPECT_EQ(exitStatus(quick.pid), 0);
+    ASSERT_EQ(::kill(slow.pid, SIGCONT), 0);
+    EXPECT_EQ(exitStatus(slow.pid), 0);
+
+    expectBothRows("the row saved while the other copy was stopped before its rename");
   }
 }

@@ -16,7 +16,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "tests/platform/system/names_swap.h"
 #include "tests/platform/system/pipe_wait_breaker.h"
 
 namespace fs = std::filesystem;
@@ -162,13 +164,17 @@ TEST_F(ReplaceFile, StaleTemporariesOfGoneProcessesAreRemoved) {
   const std::string otherFile = (game / "nx2hiscores.dat.tmp").string() + std::to_string(goneProcess());
   const std::string notANumber = file + ".tmp12x";
   const std::string bare = file + ".tmp";
-  for (const std::string& name : {gone, own, running, otherFile, notANumber, bare}) write(name, "part");
+  // A merged save's second temporary, of a gone process, of this number and of a running one.
+  const std::string goneSecond = gone + "-2", ownSecond = own + "-2", runningSecond = running + "-2";
+  for (const std::string& name :
+       {gone, own, running, otherFile, notANumber, bare, goneSecond, ownSecond, runningSecond})
+    write(name, "part");
   write(file, "whole");
 
   sysRemoveStaleReplacements(file.c_str());
-  EXPECT_FALSE(fs::exists(gone));
-  EXPECT_FALSE(fs::exists(own));
-  EXPECT_TRUE(fs::exists(running)) << "a save of a running game";
+  for (const std::string& removed : {gone, own, goneSecond, ownSecond}) EXPECT_FALSE(fs::exists(removed)) << removed;
+  for (const std::string& live : {running, runningSecond})
+    EXPECT_TRUE(fs::exists(live)) << "a save of a running game";
   for (const std::string& kept : {otherFile, notANumber, bare}) EXPECT_TRUE(fs::exists(kept)) << kept;
   EXPECT_EQ(read(file), "whole");
 
@@ -324,18 +330,23 @@ TEST_F(ReplaceFile, ASaveLockKeepsOtherProcessesWaitingABoundedTime) {
   for (const int fd : {held[0], held[1], release[0]}) ::close(fd);
 }
 
-// A save that merges with the file writes only over the file it read: one
-// another process saved since (renamed into place, written into, made where
-// there was none, removed) is left as that process saved it, with no
-// temporary beside it.
+// A save that merges with the file writes over no other process's save. One
+// saved since the read (renamed into place, written into, rewritten in place
+// to the same length, made where there was none, removed) is left as that
+// process saved it; or, where the names swap, it is kept aside once the new
+// file is in place, and goes once a file merged with it takes the new one's
+// place; given back, it is in place again. Nothing is left beside the file.
 TEST_F(ReplaceFile, ASaveGivesWayToAFileSavedSinceItsRead) {
   const fs::path file = dir / "game" / "nx2hiscores.dat";
   const fs::path link = dir / "elsewhere" / "link.dat";
+  // Run once as the file system is, and once with the swap refused (see no_rename_swap.c).
+  const bool swaps = namesSwap(dir / "game");
+  RecordProperty("names_swap", swaps ? "yes" : "no");
   struct Case {
     const char* name;
     bool existsAtRead;
     std::function<void()> meanwhile;
-    SysReplace expected;
+    SysReplace expected;  // where the names swap: SR_KEPT in place of SR_CHANGED, when a file is there
   };
   const Case cases[] = {
       {"unchanged", true, [] {}, SR_REPLACED},
@@ -347,8 +358,19 @@ TEST_F(ReplaceFile, ASaveGivesWayToAFileSavedSinceItsRead) {
        },
        SR_CHANGED},
       {"written into", true, [&] { std::ofstream(file, std::ios::app) << " and more"; }, SR_CHANGED},
+      // The file system's clock may tick coarsely: the rewrite comes a tick later.
+      {"rewritten in place to the same length", true,
+       [&] {
+         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+         std::ofstream(file, std::ios::in | std::ios::out | std::ios::binary) << "ours as REAM";
+       },
+       SR_CHANGED},
       {"made where there was none", false, [&] { write(file, "theirs"); }, SR_CHANGED},
       {"removed", true, [&] { fs::remove(file); }, SR_CHANGED},
+  };
+  const auto noTemporaries = [&] {
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "game"))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   };
   for (const bool throughLink : {false, true}) {
     for (const Case& c : cases) {
@@ -365,8 +387,25 @@ TEST_F(ReplaceFile, ASaveGivesWayToAFileSavedSinceItsRead) {
       EXPECT_EQ(stamp.present, c.existsAtRead);
       c.meanwhile();
       const std::string theirs = fs::exists(file) ? read(file) : "(none)";
-      EXPECT_EQ(sysReplaceFileIfUnchanged(saved.c_str(), "ours merged", stamp), c.expected);
-      if (c.expected == SR_REPLACED) {
+      const SysReplace expected = swaps && c.expected == SR_CHANGED && c.existsAtRead && fs::exists(file)
+                                      ? SR_KEPT
+                                      : c.expected;
+      SysMergeRound round;
+      EXPECT_EQ(sysReplaceFileIfUnchanged(saved.c_str(), "ours merged", stamp, round), expected);
+      if (expected == SR_KEPT) {
+        EXPECT_EQ(read(file), "ours merged");
+        ASSERT_FALSE(round.kept.empty());
+        EXPECT_EQ(read(round.kept), theirs);
+        if (throughLink) {
+          sysGiveBackKept(saved.c_str(), round);
+          EXPECT_EQ(read(file), theirs) << "given back";
+        } else {
+          ASSERT_EQ(sysReadFile(round.kept.c_str(), bytes, reason, SIZE_MAX, &stamp), SF_READ);
+          EXPECT_EQ(sysReplaceFileIfUnchanged(saved.c_str(), bytes + " merged", stamp, round), SR_REPLACED);
+          EXPECT_EQ(read(file), theirs + " merged");
+        }
+        EXPECT_TRUE(round.kept.empty());
+      } else if (expected == SR_REPLACED) {
         EXPECT_EQ(read(file), "ours merged");
       } else {
         EXPECT_EQ(fs::exists(file) ? read(file) : "(none)", theirs);
@@ -374,7 +413,7 @@ TEST_F(ReplaceFile, ASaveGivesWayToAFileSavedSinceItsRead) {
       if (throughLink) {
         EXPECT_TRUE(fs::is_symlink(link));
       }
-      EXPECT_FALSE(fs::exists(sysReplacementName(file.c_str())));
+      noTemporaries();
     }
   }
 }
