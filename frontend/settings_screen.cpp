@@ -152,8 +152,7 @@ void handOverConfig() {
 // The refusal's line, centred as printMenuCentred places it, on its band;
 // both fade with the screen.
 void printNotice(const char* notice, int32_t alpha) {
-  const float x = std::floor(static_cast<float>(windowWidth) / 2.0f - firstLineWidth(smallFont, notice) / 2.0f);
-  const TextBox ink = lineInkBox(smallFont, x, toScreenY(kNoticeV), notice);
+  const TextBox ink = lineInkBox(smallFont, centredLineX(smallFont, notice), toScreenY(kNoticeV), notice);
   drawTextBand(ink, std::ceil(kNoticeBandMargin * smallFont.height), kNoticeBandOpacity * alpha / 255.0f);
   setTextColour(kPendingColour, alpha);
   printMenuCentred(smallFont, kNoticeV, notice);

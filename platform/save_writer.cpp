@@ -114,19 +114,14 @@ bool composeAndReplace(const char* what, const char* path, size_t limit, const M
       return sayHeldBack(what, source.c_str(), read == SF_MISSING ? "it is gone" : reason);
     }
     if (!compose(read == SF_READ, onDisk, merged, failedPath)) {
-      const int failure = errno;
       sysGiveBackKept(path, round);
-      errno = failure;
       return false;
     }
     switch (sysReplaceFileIfUnchanged(path, merged, stamp, round, &failedPath)) {
       case SR_REPLACED: return true;
-      case SR_FAILED: {
-        const int failure = errno;
+      case SR_FAILED:
         sysGiveBackKept(path, round);
-        errno = failure;
         return false;
-      }
       case SR_CHANGED: break;  // saved by another process since the read: once more, from that file
       case SR_KEPT: break;     // in place, but over another process's save: once more, merged with it
     }
@@ -139,18 +134,11 @@ bool composeAndReplace(const char* what, const char* path, size_t limit, const M
   return false;
 }
 
-// The folder a save of `path` locks, for the line said once for each.
-std::string folderOf(const char* path) {
-  const std::string whole = path;
-  const size_t slash = whole.rfind('/');
-  return slash == std::string::npos ? "." : whole.substr(0, slash + 1);
-}
-
 // Says once for each folder that its saves go ahead without the lock.
 void sayUnlocked(const char* path, const std::string& reason) {
   {
     std::lock_guard<std::mutex> hold(toldMutex);
-    if (!toldFolders.insert(folderOf(path)).second) return;
+    if (!toldFolders.insert(sysFolderOf(path)).second) return;
   }
   std::fprintf(stderr,
                "nyxarion2: the folder of %s cannot be locked for a save (%s); saves go ahead without the lock, "

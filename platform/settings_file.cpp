@@ -140,4 +140,3 @@ bool saveSettings(const SettingsTable& table) {
   takeSavedMerge(kSettingsSaveName);  // written already when the writer is not running
   return true;
 }
-

@@ -15,9 +15,9 @@ extern const char* const kSettingsSaveName;  // "the settings"
 void loadSettings(const SettingsTable& table);
 // Composes the file now and hands it to the save writer. At the save's turn
 // the writer reads the file as it is then and raises the rows that only
-// rise to its values where they are higher (see writeMergedFile: no other
-// copy's save runs from that read to the rename, and a file that cannot be
-// read is not written over); every other line is this copy's. It writes the
+// rise to its values where they are higher (see writeMergedFile: a save
+// another copy made meanwhile is merged with, not written over, and a file
+// that cannot be read is not written over); every other line is this copy's. It writes the
 // file through a temporary beside it, flushed to the disk before it takes
 // the file's place, so a failed write or a crash leaves the old file whole.
 // The rows it raised come back to the game through takeSavedMerges, never

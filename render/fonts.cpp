@@ -244,6 +244,10 @@ float firstLineWidth(const Font& font, const char* text) {
   return width;
 }
 
+float centredLineX(const Font& font, const char* text) {
+  return std::floor(static_cast<float>(windowWidth) / 2.0f - firstLineWidth(font, text) / 2.0f);
+}
+
 void printText(const Font& font, float x, float y, const char* format, ...) {
   char text[kTextBufferSize] = "";
   if (format) {
@@ -262,7 +266,7 @@ void printText(const Font& font, float x, float y, const char* format, ...) {
   glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
   glListBase(font.listBase);
 
-  if (x > kCentreThreshold) x = std::floor(static_cast<float>(windowWidth) / 2.0f - firstLineWidth(font, text) / 2.0f);
+  if (x > kCentreThreshold) x = centredLineX(font, text);
 
   GLubyte line[kTextBufferSize];
   const char* start = text;

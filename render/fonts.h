@@ -57,6 +57,8 @@ void pushScreenProjection();
 
 // The pixel width of the first line of `text` in `font`, as centring measures it.
 float firstLineWidth(const Font& font, const char* text);
+// Where printText starts a line it centres (x = kCentred): its first line's middle at the window's.
+float centredLineX(const Font& font, const char* text);
 
 // The box a line's ink covers, in window pixels, y upward.
 struct TextBox {

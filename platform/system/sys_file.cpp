@@ -320,6 +320,8 @@ SysFileRead sysReadFile(const char* path, std::string& bytes, std::string& reaso
   return read;
 }
 
+std::string sysFolderOf(const char* path) { return folderOf(path); }
+
 std::string sysReplacementName(const char* path) {
   return std::string(path) + kTemporaryMark + std::to_string(static_cast<long>(getpid()));
 }
@@ -389,7 +391,12 @@ SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes,
 
 void sysGiveBackKept(const char* path, SysMergeRound& round) {
   std::string target;
-  if (round.kept.empty() || !followLinks(path, target)) return;
+  if (round.kept.empty()) return;
+  const int failure = errno;  // the failed save's reason, which its message gives
+  if (!followLinks(path, target)) {
+    errno = failure;
+    return;
+  }
   if (renameat2(AT_FDCWD, round.kept.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
     // What comes out is this save's own file, unless another save came in
     // meanwhile: that one is left at the name, not removed.
@@ -402,6 +409,7 @@ void sysGiveBackKept(const char* path, SysMergeRound& round) {
     syncFolderOf(target);  // this save's own file was removed meanwhile: the kept one goes back in its place
   }
   round.kept.clear();
+  errno = failure;
 }
 
 void sysRemoveStaleReplacements(const char* path) {

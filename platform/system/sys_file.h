@@ -76,8 +76,10 @@ SysReplace sysReplaceFileIfUnchanged(const char* path, const std::string& bytes,
                                      SysMergeRound& round, std::string* failedPath = nullptr);
 // Puts a file that `round` keeps back in place of the file this save put
 // there, for a save that stops without merging it: the file is left as the
-// other process saved it.
+// other process saved it. errno stays the stopped save's reason.
 void sysGiveBackKept(const char* path, SysMergeRound& round);
+// The folder that holds `path` ("." for a bare name).
+std::string sysFolderOf(const char* path);
 // The temporary that sysReplaceFile writes for a file that is no link (its
 // own to this process, so two games in one folder do not write into each
 // other's). A merged save writes a second one (the name with "-2" added)

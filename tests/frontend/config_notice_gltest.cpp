@@ -122,8 +122,7 @@ TEST_F(ConfigNotice, RefusalStandsOutOverBrightScenery) {
       const Picture picture = frame(ground);
 
       // The line's ink box, placed as a centred line is: a few pixels more all round.
-      const float left = std::floor(size.width / 2.0f - firstLineWidth(smallFont, text) / 2.0f);
-      const TextBox ink = lineInkBox(smallFont, left, toScreenY(0.1f), text);
+      const TextBox ink = lineInkBox(smallFont, centredLineX(smallFont, text), toScreenY(0.1f), text);
       const int x0 = static_cast<int>(ink.x0) - 2, x1 = static_cast<int>(ink.x1) + 2;
       const int y0 = static_cast<int>(ink.y0) - 2, y1 = static_cast<int>(ink.y1) + 2;
       // Letter pixels lean to yellow: over white and over the dark alike, red
