@@ -92,7 +92,10 @@ stop_display
 start_display 1920x1080
 open_fitted_window 1600x1200
 [ "$w" = 1600 ] || fail "the window that fits the desktop's width is $w wide"
-wait_text 'developed by' 20 "400x110+$((x + w - 400))+$((y + h - 110))" || fail "no footer at the bottom of the title"
+# Either of the footer's two lines: over the moving hills a busy machine's
+# reading may catch only one of them before the attract demo takes the screen.
+wait_text 'developed by|xarion 2 team' 20 "400x110+$((x + w - 400))+$((y + h - 110))" ||
+  fail "no footer at the bottom of the title"
 quit_cleanly
 expect_size_kept 1600x1200
 echo "window: ok"
